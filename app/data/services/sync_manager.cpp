@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "backendkit/backend_request_error.h"
+#include "core/utils/time_limit.h"
 #include "data/datasources/kds_realtime_data_source.h"
 #include "data/datasources/local/ventas_local_data_source.h"
 #include "data/datasources/ventas_remote_data_source.h"
@@ -27,6 +28,9 @@ using backendkit::BackendRequestError;
 namespace {
 
 void logLine(const QString& line) { qWarning().noquote() << line; }
+
+// A kitchen ticket that does not land in time does not hold up the queue.
+constexpr std::chrono::seconds kLimiteKds{3};
 
 bool tieneDraft(const VentaCache& row) {
     const QString d = row.draftJson.trimmed();
@@ -264,7 +268,7 @@ QCoro::Task<> SyncManager::publicarTicket(const VentaCache& row, const Venta& ve
         for (const DetalleVentaDraft& d : draft.detalles) {
             if (d.idDetalle) lineas.append({*d.idDetalle, d});
         }
-        co_await kds_.publicarTicket(lineas, venta);
+        co_await TimeLimit::run(kds_.publicarTicket(lineas, venta), kLimiteKds);
     } catch (const std::exception& e) {
         logLine(u"[SyncManager] fallo publicando al KDS en sincronización: "_s + errorText(e));
     }

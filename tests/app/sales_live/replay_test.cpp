@@ -2,12 +2,15 @@
 // were made, more than one call's worth; a sale the back end refuses stays queued
 // with its error while every other one is sent, marked and shown with the
 // server's folio; sending it again once mended charges it once. A call the server
-// refuses as a whole is sent again one sale at a time.
+// refuses as a whole is sent again one sale at a time. A kitchen that never
+// answers does not hold up the queue.
 
 #include "sales_world.h"
 
 #include "backend_fixture.h"
 #include "backendkit/qt_http_client.h"
+#include "core/platform/identity/realtime_database.h"
+#include "engine/binary_messenger.h"
 #include "data/datasources/ventas_remote_data_source.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +157,39 @@ TEST(SaleReplay, ManyQueuedSalesGoInOrderAndARefusedOneStaysQueuedWithItsError) 
                   .value(u"n"_s)
                   .toInt(),
               n);
+}
+
+TEST(SaleReplay, AKitchenThatNeverAnswersDoesNotHoldUpTheQueue) {
+    SalesWorld w(false);
+    QStringList ids;
+    for (int i = 0; i < 2; ++i) {
+        const Venta v = await(w.offline->crearPedido(w.draft(2)));
+        ids << v.idVenta;
+        await(w.offline->cobrarPedido(w.corte, v.idVenta, MetodoPago::efectivo, 0, 40, 0, 0, std::nullopt, 40.0));
+    }
+    // The kitchen database takes every message and answers none.
+    BinaryMessenger mudo;
+    int publicaciones = 0;
+    mudo.setMessageHandler(BinaryMessenger::Side::Platform, u"cobalu/identity/database"_s,
+                           [&publicaciones](const QByteArray&, BinaryMessenger::Reply) { ++publicaciones; });
+    RealtimeDatabase cocina(&mudo);
+    KdsRealtimeDataSource kds(&cocina);
+    SyncManager sync(*w.local, *w.remoteOnline, kds, nullptr);
+
+    await(sync.triggerSync(), std::chrono::seconds(60));
+    EXPECT_GE(publicaciones, 2);
+    EXPECT_EQ(sync.pendingCount(), 0);
+    EXPECT_TRUE(sync.erroresSync().isEmpty());
+    for (const QString& id : ids) {
+        const auto row = await(w.local->getVentaCacheById(id));
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->isSynced);
+        EXPECT_EQ(BackendFixture::instance()
+                      .queryOne(u"select estado_venta from ventas where id_venta = $1::uuid"_s, {id})
+                      .value(u"estado_venta"_s)
+                      .toString(),
+                  u"Pagada"_s);
+    }
 }
 
 }  // namespace
