@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "backendkit/backend_request_error.h"
 #include "core/utils/time_limit.h"
@@ -354,6 +355,9 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
     QHash<QString, VentasRemoteDataSource::VentaEnviada> porId;
     for (VentasRemoteDataSource::VentaEnviada& e : respuesta) porId.insert(e.idVenta, std::move(e));
     QList<VentasLocalDataSource::VentaRecibida> recibidas;
+    // The kitchen tickets of the call go out together: one kitchen that is slow to
+    // answer makes the call wait its time limit once, not once per sale.
+    std::vector<QCoro::Task<>> tickets;
     for (const VentaCache& row : rows) {
         const auto it = porId.constFind(row.idVenta);
         if (it == porId.constEnd()) {
@@ -376,9 +380,10 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
             registrarError(row, texto);
             continue;
         }
-        if (tieneDraft(row)) co_await publicarTicket(row, *it->venta);
+        if (tieneDraft(row)) tickets.push_back(publicarTicket(row, *it->venta));
         recibidas.append({.venta = *it->venta, .cobroJsonLeido = row.cobroJson});
     }
+    for (QCoro::Task<>& t : tickets) co_await std::move(t);
 
     // The history copies with the back end's folio and the sent marks, in one write;
     // a row whose charge was queued while the call ran stays queued.
