@@ -42,7 +42,9 @@ void esperar(QCoro::Task<> t) {
         }
         *done = true;
     }(std::move(t), &done);
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps until the next event: a polling loop would take the processor from the
+    // network thread and the store it measures.
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void benchCarrito(int rondas) {
