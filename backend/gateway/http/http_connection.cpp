@@ -50,9 +50,9 @@ bool hasControl(const QString& s) {
 }
 }  // namespace
 
-HttpConnection::HttpConnection(QTcpSocket* socket, Router& router, const HttpLimits& limits,
+HttpConnection::HttpConnection(QTcpSocket* socket, QObject* server, Router& router, const HttpLimits& limits,
                                std::function<void(QTcpSocket*, const RequestHead&, qsizetype)> upgrade)
-    : QObject(socket), socket_(socket), router_(router), limits_(limits), upgrade_(std::move(upgrade)) {
+    : QObject(socket), socket_(socket), server_(server), router_(router), limits_(limits), upgrade_(std::move(upgrade)) {
     // Room for a whole head to be peeked at; beyond it the kernel holds the bytes.
     socket_->setReadBufferSize(std::max<qint64>(limits_.maxHeaderBytes + 4, 256 * 1024));
     readTimer_ = new QTimer(this);
@@ -185,8 +185,12 @@ HttpConnection::Step HttpConnection::readHead() {
         socket_->setReadBufferSize(0);
         QTcpSocket* socket = socket_;
         const RequestHead head = head_;
+        const qsizetype length = end + 4;
+        auto upgrade = upgrade_;
+        QObject* server = server_.data();
         deleteLater();
-        upgrade_(socket, head, end + 4);
+        if (!server || server->thread() == thread()) upgrade(socket, head, length);
+        else moveSocket(socket, server, socket, [upgrade, socket, head, length] { upgrade(socket, head, length); });
         return Step::Stop;
     }
     if (fromSocket) socket_->read(end + 4);
@@ -312,16 +316,50 @@ HttpConnection::Step HttpConnection::readChunked() {
     }
 }
 
+void HttpConnection::moveSocket(QTcpSocket* socket, QObject* home, QObject* context, std::function<void()> then) {
+    QMetaObject::invokeMethod(context, [socket, home = QPointer<QObject>(home), context, then = std::move(then)]() mutable {
+        if (socket->state() != QAbstractSocket::ConnectedState) return;
+        if (!home) {
+            socket->abort();
+            return;
+        }
+        // The old parent lives on this thread; the new one is set on its own.
+        socket->setParent(nullptr);
+        socket->moveToThread(home->thread());
+        QMetaObject::invokeMethod(context, [socket, home, then = std::move(then)] {
+            if (!home) {
+                socket->deleteLater();
+                return;
+            }
+            socket->setParent(home.data());
+            then();
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
 void HttpConnection::dispatch(std::shared_ptr<HttpRequest> request, bool close) {
-    [](QPointer<HttpConnection> self, Router& router, std::shared_ptr<HttpRequest> req, bool close,
-       qint64 outputLimit) -> QCoro::Task<> {
+    const bool preflightAsked = request->method == "OPTIONS" && request->hasHeader("Access-Control-Request-Method");
+    bool known = false;
+    const Router::Route* route = preflightAsked ? nullptr : router_.find(request->method, request->path, &known);
+    // Answers without a handler are written wherever the connection is.
+    QObject* home = !route ? nullptr : route->home ? route->home() : server_.data();
+    if (home && home->thread() != thread()) {
+        moveSocket(socket_, home, this, [this, route, known, request = std::move(request), close]() mutable {
+            run(route, known, std::move(request), close);
+        });
+        return;
+    }
+    run(route, known, std::move(request), close);
+}
+
+void HttpConnection::run(const Router::Route* route, bool known, std::shared_ptr<HttpRequest> request, bool close) {
+    [](QPointer<HttpConnection> self, const Router::Route* route, bool known, std::shared_ptr<HttpRequest> req,
+       bool close, qint64 outputLimit) -> QCoro::Task<> {
         const bool headOnly = req->method == "HEAD";
         HttpResponse response;
         if (req->method == "OPTIONS" && req->hasHeader("Access-Control-Request-Method")) {
             response = preflight(*req);
         } else {
-            bool known = false;
-            const Router::Route* route = router.find(req->method, req->path, &known);
             if (!route) {
                 response = known ? HttpResponse::error(405, QString(), QStringLiteral("método no permitido"))
                                  : HttpResponse::error(404, QString(), QStringLiteral("ruta desconocida"));
@@ -361,7 +399,7 @@ void HttpConnection::dispatch(std::shared_ptr<HttpRequest> request, bool close) 
         }
         if (!self) co_return;
         self->send(response, headOnly, close);
-    }(this, router_, std::move(request), close, limits_.outputLimitBytes);
+    }(this, route, known, std::move(request), close, limits_.outputLimitBytes);
 }
 
 void HttpConnection::send(const HttpResponse& response, bool headOnly, bool close) {

@@ -5,13 +5,17 @@
 // the peer takes them. A peer that stops reading is closed after the stall
 // timeout; while a request runs nothing more is read, so a client that keeps
 // sending meets TCP back-pressure instead of growing a buffer here.
+// A request whose route has a home moves the connection to that home's thread
+// first, and the connection stays there until a request needs another thread.
 
 #include "backend/gateway/http/http_limits.h"
 #include "backend/gateway/http/http_response.h"
 #include "backend/gateway/http/request_head.h"
+#include "backend/gateway/http/router.h"
 
 #include <QtCore/QIODevice>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 #include <functional>
 #include <memory>
@@ -21,16 +25,23 @@ class QTimer;
 
 namespace gateway {
 
-class Router;
 struct HttpRequest;
 
 class HttpConnection : public QObject {
     Q_OBJECT
 public:
-    // Becomes a child of the socket. `upgrade` takes over a socket whose
-    // request asks for a WebSocket (the handshake bytes still unread).
-    HttpConnection(QTcpSocket* socket, Router& router, const HttpLimits& limits,
+    // Becomes a child of the socket. `server` owns the socket on the server's
+    // thread, where routes without a home run. `upgrade`, called on that thread,
+    // takes over a socket whose request asks for a WebSocket (the handshake bytes
+    // still unread).
+    HttpConnection(QTcpSocket* socket, QObject* server, Router& router, const HttpLimits& limits,
                    std::function<void(QTcpSocket*, const RequestHead&, qsizetype)> upgrade);
+
+    // Moves `socket`, and the objects under it, to `home`'s thread on a later turn
+    // of this thread's event loop (no code of the socket is then running), and
+    // calls `then` there through `context` (the socket or an object under it) with
+    // the socket a child of `home`. Nothing is called if the peer went first.
+    static void moveSocket(QTcpSocket* socket, QObject* home, QObject* context, std::function<void()> then);
 
 private:
     enum class Phase { Waiting, Head, Body, Busy, Closing };
@@ -41,6 +52,7 @@ private:
     Step readBody();
     Step readChunked();
     void dispatch(std::shared_ptr<HttpRequest> request, bool close);
+    void run(const Router::Route* route, bool known, std::shared_ptr<HttpRequest> request, bool close);
     void send(const HttpResponse& response, bool headOnly, bool close);
     void pump();
     void watchOutput();
@@ -49,6 +61,7 @@ private:
     void startReadTimer(int ms);
 
     QTcpSocket* socket_;
+    QPointer<QObject> server_;
     Router& router_;
     const HttpLimits& limits_;
     std::function<void(QTcpSocket*, const RequestHead&, qsizetype)> upgrade_;

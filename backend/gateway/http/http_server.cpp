@@ -46,7 +46,7 @@ void HttpServer::onNewConnection() {
         connect(socket, &QObject::destroyed, this, done);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        new HttpConnection(socket, router_, limits_,
+        new HttpConnection(socket, this, router_, limits_,
                            [this](QTcpSocket* s, const RequestHead& head, qsizetype n) { upgrade(s, head, n); });
     }
 }

@@ -2,12 +2,12 @@
 
 namespace gateway {
 
-void Router::addRoute(const QByteArray& method, const QString& pathPrefix, Handler handler) {
-    routes_.push_back(Route{method, pathPrefix, std::move(handler), {}});
+void Router::addRoute(const QByteArray& method, const QString& pathPrefix, Handler handler, RouteHome home) {
+    routes_.push_back(Route{method, pathPrefix, std::move(handler), {}, std::move(home)});
 }
 
 void Router::addStreamRoute(const QByteArray& method, const QString& pathPrefix, StreamHandler handler) {
-    routes_.push_back(Route{method, pathPrefix, {}, std::move(handler)});
+    routes_.push_back(Route{method, pathPrefix, {}, std::move(handler), {}});
 }
 
 void Router::addWebSocketRoute(const QString& pathPrefix, WebSocketHandler handler) {

@@ -541,9 +541,10 @@ void registerRestRoutes(Router& router, const Settings& settings, Database& data
         auto* state = new RestWorkerState(own, shelf, context);
         return [state](const HttpRequest& req) -> QCoro::Task<HttpResponse> { co_return co_await state->handler->handle(req); };
     }, owner);
-    router.addRoute("*", QStringLiteral("/rest/v1"), [workers](const HttpRequest& req) -> QCoro::Task<HttpResponse> {
-        co_return co_await workers->handle(req);
-    });
+    router.addRoute(
+        "*", QStringLiteral("/rest/v1"),
+        [workers](const HttpRequest& req) -> QCoro::Task<HttpResponse> { co_return co_await workers->handle(req); },
+        [workers] { return workers->home(); });
 }
 
 }  // namespace gateway

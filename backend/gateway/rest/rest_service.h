@@ -1,7 +1,8 @@
 #pragma once
 // /rest/v1/<table> and /rest/v1/rpc/<function>: the REST grammar over the
 // catalogue of schema public. Answered on COBALU_GATEWAY_REST_THREADS worker
-// threads (0: on the server's thread with `database`); the workers belong to `owner`.
+// threads (0: on the server's thread with `database`), where the connection
+// moves; the workers belong to `owner`.
 
 class QObject;
 

@@ -13,7 +13,12 @@ struct RestWorkers::Worker {
     QThread thread;
     QObject* context = nullptr;  // lives in `thread`; owns what the handler needs
     Handler handler;
+    const RestWorkers* owner = nullptr;
 };
+
+namespace {
+thread_local const void* tWorker = nullptr;  // the worker this thread runs, if any
+}  // namespace
 
 // One request handed to a worker and its answer handed back.
 struct RestWorkers::Job {
@@ -39,6 +44,7 @@ RestWorkers::RestWorkers(const Settings& settings, int threads, HandlerFactory m
     const int pool = int(settings.number(QStringLiteral("COBALU_GATEWAY_DB_POOL"), 24, 1));
     for (int i = 0; i < threads; ++i) {
         auto w = std::make_unique<Worker>();
+        w->owner = this;
         Settings own = settings;
         own.values.insert(QStringLiteral("COBALU_GATEWAY_DB_POOL"), QString::number(std::max(1, pool / threads)));
         w->thread.setObjectName(QStringLiteral("rest-%1").arg(i));
@@ -48,7 +54,11 @@ RestWorkers::RestWorkers(const Settings& settings, int threads, HandlerFactory m
         // Built on the worker's thread: its sockets belong to that thread's event loop.
         Worker* raw = w.get();
         QMetaObject::invokeMethod(
-            w->context, [raw, own, makeHandler] { raw->handler = makeHandler(own, raw->context); },
+            w->context,
+            [raw, own, makeHandler] {
+                tWorker = raw;
+                raw->handler = makeHandler(own, raw->context);
+            },
             Qt::BlockingQueuedConnection);
         workers_.push_back(std::move(w));
     }
@@ -75,8 +85,27 @@ QCoro::Task<> RestWorkers::run(Worker* w, std::shared_ptr<Job> job) {
     if (home) QMetaObject::invokeMethod(home, [done] { done->waiter.resume(); }, Qt::QueuedConnection);
 }
 
+RestWorkers::Worker* RestWorkers::current() const {
+    auto* w = static_cast<Worker*>(const_cast<void*>(tWorker));
+    return w && w->owner == this ? w : nullptr;
+}
+
+RestWorkers::Worker* RestWorkers::next() { return workers_[next_++ % workers_.size()].get(); }
+
+QObject* RestWorkers::home() {
+    const Worker* here = current();
+    return here ? here->context : next()->context;
+}
+
+QList<QObject*> RestWorkers::homes() const {
+    QList<QObject*> out;
+    for (const auto& w : workers_) out << w->context;
+    return out;
+}
+
 QCoro::Task<HttpResponse> RestWorkers::handle(const HttpRequest& request) {
-    Worker* w = workers_[next_++ % workers_.size()].get();
+    if (Worker* here = current()) co_return co_await here->handler(request);
+    Worker* w = next();
     auto job = std::make_shared<Job>();
     job->request = request;
     job->home = this;

@@ -10,6 +10,7 @@
 #include "backend/gateway/http/http_stream.h"
 #include "backend/gateway/http/router.h"
 #include "backend/gateway/http/settings.h"
+#include "backend/gateway/rest/rest_workers.h"
 #include "backend/identity/hs256_jwt.h"
 #include "backend/identity/identity_config.h"
 #include "backend/identity/sig_v4.h"
@@ -101,7 +102,19 @@ public:
         EXPECT_TRUE(started) << error.toStdString();
     }
     gateway::HttpServer* server() const { return app->findChild<gateway::HttpServer*>(); }
-    QList<QTcpSocket*> serverSockets() const { return server()->findChildren<QTcpSocket*>(); }
+    // Output waiting in each server socket, read on the thread that owns the socket
+    // (the server's, or a REST worker's once a REST request moved it there).
+    std::vector<std::pair<const QTcpSocket*, qint64>> pendingOutput() const {
+        std::vector<std::pair<const QTcpSocket*, qint64>> out;
+        const auto collect = [&out](const QObject* owner) {
+            for (const QTcpSocket* s : owner->findChildren<QTcpSocket*>()) out.emplace_back(s, s->bytesToWrite());
+        };
+        collect(server());
+        if (auto* workers = app->findChild<gateway::RestWorkers*>())
+            for (QObject* home : workers->homes())
+                QMetaObject::invokeMethod(home, [&] { collect(home); }, Qt::BlockingQueuedConnection);
+        return out;
+    }
 
     std::unique_ptr<gateway::GatewayApp> app;
     quint16 port = 0;
@@ -164,6 +177,13 @@ public:
         }, ms);
     }
     QByteArray pending() const { return buffer_; }
+    // Waits until the bytes received since the last reply hold `needle`.
+    bool waitForBytes(const QByteArray& needle, int ms) {
+        return waitFor([&] {
+            buffer_ += socket_.readAll();
+            return buffer_.contains(needle) || closed();
+        }, ms) && buffer_.contains(needle);
+    }
 
 private:
     QTcpSocket socket_;
@@ -454,9 +474,9 @@ TEST_F(GatewayLimitsTest, LectoresDetenidosNoAcumulanSalidaYSeCierran) {
     qint64 most = 0;
     std::set<const QTcpSocket*> writing;
     const auto watch = [&] {
-        for (QTcpSocket* s : g.serverSockets()) {
-            most = std::max(most, s->bytesToWrite());
-            if (s->bytesToWrite() > 0) writing.insert(s);
+        for (const auto& [s, pending] : g.pendingOutput()) {
+            most = std::max(most, pending);
+            if (pending > 0) writing.insert(s);
         }
     };
     EXPECT_TRUE(waitFor([&] {
@@ -507,7 +527,7 @@ TEST_F(GatewayLimitsTest, FlujoAUnLectorDetenidoSeCorta) {
     StalledReader reader(g.port, get("/prueba-flujo"));
     ASSERT_TRUE(reader.connected());
     EXPECT_TRUE(waitFor([&] {
-        for (QTcpSocket* s : g.serverSockets()) most = std::max(most, s->bytesToWrite());
+        for (const auto& [s, pending] : g.pendingOutput()) most = std::max(most, pending);
         return refused;
     }, 8000));
     EXPECT_LE(most, kLimit + 17 * 1024);
@@ -581,6 +601,61 @@ TEST_F(GatewayLimitsTest, TopeDeConexionesAbiertas) {
     open.clear();
     EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 0; }, 3000));
     expectHealthy(g);
+}
+
+// Qt's complaints about an object used from a thread it does not belong to.
+QStringList& avisosDeHilo() {
+    static QStringList avisos;
+    return avisos;
+}
+
+// A connection that was answered REST requests (served on a REST worker) still
+// counts against the cap, stops counting when it goes, and can still become a
+// WebSocket: the handshake is answered, and the realtime service answers on it,
+// with every object used on its own thread.
+TEST_F(GatewayLimitsTest, ConexionesServidasPorRestCuentanYPasanAWebSocket) {
+    avisosDeHilo().clear();
+    const QtMessageHandler previo = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(u"thread"_s, Qt::CaseInsensitive)) avisosDeHilo() << m;
+    });
+    constexpr int kCap = 6;
+    Gateway g({{u"COBALU_GATEWAY_MAX_CONNECTIONS"_s, QString::number(kCap)}, {u"COBALU_GATEWAY_IDLE_TIMEOUT_MS"_s, u"60000"_s}});
+    std::vector<std::unique_ptr<RawClient>> open;
+    for (int i = 0; i < kCap; ++i) {
+        open.push_back(std::make_unique<RawClient>(g.port));
+        open.back()->send(get(rest(tabla) + "?select=nombre&id=eq.1") + get("/health") + get(rest(tabla) + "?select=nombre&id=eq.2"));
+        EXPECT_EQ(open.back()->read().body, R"([{"nombre":"Terraza 2"}])");
+        EXPECT_EQ(open.back()->read().status, 200);
+        EXPECT_EQ(open.back()->read().body, R"([{"nombre":"Barra"}])");
+    }
+    EXPECT_EQ(g.server()->openConnections(), kCap);
+    RawClient extra(g.port);
+    EXPECT_EQ(extra.read(3000).status, 503);
+
+    RawClient& client = *open.front();
+    client.send("GET /realtime/v1/websocket?apikey=" + BackendFixture::instance().anonKey().toLatin1() +
+                "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    const RawReply handshake = client.read();
+    EXPECT_EQ(handshake.status, 101);
+    EXPECT_EQ(handshake.header("Sec-WebSocket-Accept"), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+    // One masked text frame: a heartbeat, which the realtime service answers.
+    const QByteArray beat = R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":"h1"})";
+    const char mask[4] = {0x11, 0x22, 0x33, 0x44};
+    QByteArray frame;
+    frame += char(0x81);
+    frame += char(0x80 | beat.size());
+    frame.append(mask, 4);
+    for (qsizetype i = 0; i < beat.size(); ++i) frame += char(beat[i] ^ mask[i % 4]);
+    client.send(frame);
+    EXPECT_TRUE(client.waitForBytes("\"h1\"", 5000)) << client.pending().constData();
+    EXPECT_EQ(g.server()->openConnections(), kCap);
+
+    open.clear();
+    EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 0; }, 5000)) << g.server()->openConnections();
+    expectHealthy(g);
+    qInstallMessageHandler(previo);
+    EXPECT_TRUE(avisosDeHilo().isEmpty()) << avisosDeHilo().join(u'\n').toStdString();
 }
 
 // Resident memory of this process (the gateway under test runs in it), in bytes.
@@ -666,9 +741,9 @@ TEST_F(GatewayLimitsTest, LectorDetenidoDeUnArchivoGuardadoNoRetieneElArchivo) {
     qint64 most = 0, grown = 0;
     std::set<const QTcpSocket*> writing;
     EXPECT_TRUE(waitFor([&] {
-        for (QTcpSocket* s : g.serverSockets()) {
-            most = std::max(most, s->bytesToWrite());
-            if (s->bytesToWrite() > 0) writing.insert(s);
+        for (const auto& [s, pending] : g.pendingOutput()) {
+            most = std::max(most, pending);
+            if (pending > 0) writing.insert(s);
         }
         grown = std::max(grown, residentBytes() - before);
         return writing.size() >= stalled.size();
