@@ -404,25 +404,27 @@ void HttpConnection::run(const Router::Route* route, bool known, std::shared_ptr
 
 void HttpConnection::send(const HttpResponse& response, bool headOnly, bool close) {
     if (socket_->state() != QAbstractSocket::ConnectedState) return;
+    // Appended piece by piece into one buffer: no temporary per header.
     QByteArray out;
     out.reserve(320);
-    out += "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + HttpResponse::reasonPhrase(response.status) + "\r\n";
+    out.append("HTTP/1.1 ").append(QByteArray::number(response.status)).append(' ');
+    out.append(HttpResponse::reasonPhrase(response.status)).append("\r\n");
     for (const auto& h : response.headers) {
         // A value that could split the header block is never written.
         if (!isHttpToken(h.first) || !isHttpFieldValue(h.second)) {
             qWarning("[Gateway] cabecera %s omitida: caracteres de control", h.first.left(64).constData());
             continue;
         }
-        out += h.first + ": " + h.second + "\r\n";
+        out.append(h.first).append(": ").append(h.second).append("\r\n");
     }
     if (response.header("Access-Control-Allow-Origin").isEmpty())
-        out += "Access-Control-Allow-Origin: *\r\n"
-               "Access-Control-Expose-Headers: Content-Range, Content-Location, Preference-Applied, Range-Unit\r\n";
+        out.append("Access-Control-Allow-Origin: *\r\n"
+                   "Access-Control-Expose-Headers: Content-Range, Content-Location, Preference-Applied, Range-Unit\r\n");
     const bool noBody = response.status == 204 || response.status == 304 || response.status < 200;
     const qint64 length = response.bodyDevice ? response.bodyDeviceSize : response.body.size();
-    if (!noBody) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-    out += "\r\n";
+    if (!noBody) out.append("Content-Length: ").append(QByteArray::number(length)).append("\r\n");
+    out.append(close ? "Connection: close\r\n" : "Connection: keep-alive\r\n");
+    out.append("\r\n");
     outHead_ = out;
     outBody_ = headOnly || noBody || response.bodyDevice ? QByteArray() : response.body;
     outDevice_ = headOnly || noBody ? nullptr : response.bodyDevice;
