@@ -39,6 +39,10 @@ bool WebSocketConnection::isOpen() const {
     return socket_ && !closing_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
+bool WebSocketConnection::isConnected() const {
+    return socket_ && socket_->state() != QAbstractSocket::UnconnectedState;
+}
+
 void WebSocketConnection::sendTextMessage(const QString& text) {
     if (isOpen()) sendFrame(kText, text.toUtf8());
 }
@@ -73,8 +77,8 @@ void WebSocketConnection::sendFrame(quint8 opcode, const QByteArray& payload) {
         qToBigEndian(quint64(n), head + 2);
         headLength = 10;
     }
-    // One buffer for head and payload, kept between frames (one interface thread).
-    static QByteArray frame;
+    // One buffer for head and payload, kept between the frames of a thread.
+    thread_local QByteArray frame;
     frame.resize(0);
     frame.reserve(headLength + n);
     frame.append(head, headLength).append(payload);

@@ -26,6 +26,8 @@ public:
 
     const QUrl& requestUrl() const { return url_; }
     bool isOpen() const;
+    // The TCP connection is not gone yet (it may be closing).
+    bool isConnected() const;
     void sendTextMessage(const QString& text);
     // Text already in UTF-8.
     void sendTextMessage(const QByteArray& utf8);

@@ -3,6 +3,7 @@
 #include "backend/gateway/http/http_response.h"
 #include "backend/gateway/http/request_auth.h"
 #include "backend/gateway/http/settings.h"
+#include "backend/gateway/realtime/realtime_worker.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -27,22 +28,58 @@ RealtimeConnection::RealtimeConnection(WebSocketConnection* socket, const Settin
     try {
         socketClaims_ = RequestAuth::claimsOfToken(q.queryItemValue(QStringLiteral("apikey")), settings_);
     } catch (const HttpError& e) {
-        socket->close(1008, e.message);
+        closeSocket(1008, e.message);
     }
     idle_ = new QTimer(this);
     idle_->setSingleShot(true);
     idle_->setInterval(int(settings_.number(QStringLiteral("COBALU_GATEWAY_WS_IDLE_TIMEOUT_MS"), kDefaultIdleTimeoutMs, 100)));
     connect(idle_, &QTimer::timeout, this, [this] {
-        if (socket_) socket_->close(1000, QStringLiteral("sin actividad"));
+        closeSocket(1000, QStringLiteral("sin actividad"));
     });
     idle_->start();
     connect(socket, &WebSocketConnection::textMessageReceived, this, &RealtimeConnection::onMessage);
-    connect(socket, &WebSocketConnection::disconnected, this, &RealtimeConnection::closed);
+    connect(socket, &WebSocketConnection::disconnected, this, [this] {
+        open_ = false;
+        emit closed();
+    });
 }
 
 RealtimeConnection::~RealtimeConnection() = default;
 
-bool RealtimeConnection::isOpen() const { return socket_ && socket_->isOpen(); }
+bool RealtimeConnection::isOpen() const { return worker_ ? open_ : socket_ && socket_->isOpen(); }
+
+void RealtimeConnection::moveSocketTo(RealtimeWorker* worker) {
+    if (!socket_ || worker_) return;
+    WebSocketConnection* socket = socket_;
+    socket->setParent(nullptr);
+    socket->moveToThread(worker->thread());
+    worker_ = worker;
+    QMetaObject::invokeMethod(worker, [worker, socket = socket_] {
+        if (socket) worker->adopt(socket);
+    }, Qt::QueuedConnection);
+}
+
+void RealtimeConnection::write(const QByteArray& text) {
+    if (!worker_) {
+        if (socket_) socket_->sendTextMessage(text);
+        return;
+    }
+    QMetaObject::invokeMethod(worker_, [socket = socket_, text] {
+        if (socket) socket->sendTextMessage(text);
+    }, Qt::QueuedConnection);
+}
+
+void RealtimeConnection::closeSocket(quint16 code, const QString& reason) {
+    if (!worker_) {
+        if (socket_) socket_->close(code, reason);
+        return;
+    }
+    if (!open_) return;
+    open_ = false;
+    QMetaObject::invokeMethod(worker_, [socket = socket_, code, reason] {
+        if (socket) socket->close(code, reason);
+    }, Qt::QueuedConnection);
+}
 
 namespace {
 QByteArray jsonOf(const QJsonValue& v) {
@@ -55,30 +92,29 @@ QByteArray jsonOf(const QJsonValue& v) {
 void RealtimeConnection::send(const QString& topic, const QString& event, const QJsonObject& payload,
                               const QJsonValue& ref, const QJsonValue& joinRef) {
     if (!isOpen()) return;
-    sendText(jsonOf(topic), jsonOf(event), {QJsonDocument(payload).toJson(QJsonDocument::Compact)}, ref, joinRef);
+    write(messageText(jsonOf(topic), jsonOf(event), {QJsonDocument(payload).toJson(QJsonDocument::Compact)}, ref, joinRef));
 }
 
-void RealtimeConnection::sendChange(const QString& topic, const QByteArray& dataJson, const QByteArray& idsJson) {
-    if (!isOpen()) return;
+QByteArray RealtimeConnection::changeText(const QString& topic, const QByteArray& dataJson,
+                                          const QByteArray& idsJson) const {
+    if (!isOpen()) return QByteArray();
     const auto it = channels_.constFind(topic);
-    if (it == channels_.constEnd()) return;
+    if (it == channels_.constEnd()) return QByteArray();
     static const QByteArray event = QByteArrayLiteral("\"postgres_changes\"");
-    sendText(it->topicJson, event, {"{\"data\":", dataJson, ",\"ids\":", idsJson, "}"}, QJsonValue(), QJsonValue());
+    return messageText(it->topicJson, event, {"{\"data\":", dataJson, ",\"ids\":", idsJson, "}"}, QJsonValue(), QJsonValue());
 }
 
 // The message around a payload already in JSON, in the form a JSON document of it
 // would take (object keys in sorted order), so a payload shared by many sockets is
 // written once.
-void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray& eventJson,
-                                  std::initializer_list<QByteArrayView> payloadParts, const QJsonValue& ref,
-                                  const QJsonValue& joinRef) {
+QByteArray RealtimeConnection::messageText(const QByteArray& topicJson, const QByteArray& eventJson,
+                                           std::initializer_list<QByteArrayView> payloadParts, const QJsonValue& ref,
+                                           const QJsonValue& joinRef) const {
     const QByteArray refJson = jsonOf(ref);
     const QByteArray joinRefJson = jsonOf(joinRef);
     qsizetype payloadSize = 0;
     for (QByteArrayView part : payloadParts) payloadSize += part.size();
-    // Kept between messages: the text is copied into the frame before this returns.
-    static QByteArray text;
-    text.resize(0);
+    QByteArray text;
     text.reserve(payloadSize + topicJson.size() + eventJson.size() + refJson.size() + joinRefJson.size() + 48);
     if (arrays_) {
         text += '[';
@@ -109,7 +145,7 @@ void RealtimeConnection::sendText(const QByteArray& topicJson, const QByteArray&
         text += topicJson;
         text += '}';
     }
-    socket_->sendTextMessage(text);
+    return text;
 }
 
 void RealtimeConnection::setClaims(RealtimeChannel& channel, QJsonObject claims) {

@@ -5,6 +5,8 @@
 // A socket that neither joins a channel nor sends a heartbeat within the idle
 // deadline (COBALU_GATEWAY_WS_IDLE_TIMEOUT_MS) is closed, so sockets opened
 // with the public key and left idle cannot hold the connection cap.
+// Lives on the service's thread; once its socket is handed to an I/O thread,
+// what it sends is written there.
 
 #include "backend/gateway/realtime/change_filter.h"
 
@@ -20,6 +22,7 @@ class QTimer;
 
 namespace gateway {
 
+class RealtimeWorker;
 class WebSocketConnection;
 struct Settings;
 
@@ -52,11 +55,19 @@ public:
     const QMap<QString, RealtimeChannel>& channels() const { return channels_; }
     void send(const QString& topic, const QString& event, const QJsonObject& payload,
               const QJsonValue& ref = QJsonValue(), const QJsonValue& joinRef = QJsonValue());
-    // A change on a channel still joined: {"data":…,"ids":…} from parts already in compact JSON.
-    void sendChange(const QString& topic, const QByteArray& dataJson, const QByteArray& idsJson);
+    // The message of a change on a channel still joined, {"data":…,"ids":…} from parts
+    // already in compact JSON; empty when the channel is gone.
+    QByteArray changeText(const QString& topic, const QByteArray& dataJson, const QByteArray& idsJson) const;
+    // Writes a message, on the socket's thread.
+    void write(const QByteArray& text);
     // Closes a channel whose token is no longer valid.
     void expireChannel(const QString& topic, const QString& message);
     bool isOpen() const;
+
+    // Hands the socket to an I/O thread; from then on it is only written there.
+    void moveSocketTo(RealtimeWorker* worker);
+    RealtimeWorker* worker() const { return worker_; }
+    const QPointer<WebSocketConnection>& socket() const { return socket_; }
 
     static constexpr int kDefaultIdleTimeoutMs = 60000;
 
@@ -67,11 +78,16 @@ private:
     void onMessage(const QString& text);
     void join(const QString& topic, const QJsonObject& payload, const QJsonValue& ref, const QJsonValue& joinRef);
     // The payload is the concatenation of its parts.
-    void sendText(const QByteArray& topicJson, const QByteArray& eventJson,
-                  std::initializer_list<QByteArrayView> payloadParts, const QJsonValue& ref, const QJsonValue& joinRef);
+    QByteArray messageText(const QByteArray& topicJson, const QByteArray& eventJson,
+                           std::initializer_list<QByteArrayView> payloadParts, const QJsonValue& ref,
+                           const QJsonValue& joinRef) const;
     void setClaims(RealtimeChannel& channel, QJsonObject claims);
+    void closeSocket(quint16 code, const QString& reason);
 
+    // Read here only before it is handed over; after that it may go on its own thread.
     QPointer<WebSocketConnection> socket_;
+    RealtimeWorker* worker_ = nullptr;
+    bool open_ = true;  // once handed over: no close asked for and no disconnection seen
     const Settings& settings_;
     QJsonObject socketClaims_;
     bool arrays_ = false;

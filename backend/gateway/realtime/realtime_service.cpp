@@ -2,23 +2,50 @@
 
 #include "backend/gateway/http/database.h"
 #include "backend/gateway/http/router.h"
-#include "backend/gateway/http/settings.h"
+#include "backend/gateway/http/websocket_connection.h"
 #include "backend/gateway/realtime/realtime_connection.h"
+#include "backend/gateway/realtime/realtime_worker.h"
 #include "backend/gateway/realtime/visibility_checker.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include "backend/gateway/http/websocket_connection.h"
+
+#include <algorithm>
 
 namespace gateway {
 
+struct RealtimeService::Io {
+    QThread thread;
+    RealtimeWorker* worker = nullptr;  // lives in `thread`
+};
+
 RealtimeService::RealtimeService(const Settings& settings, Database& database, QObject* parent)
     : QObject(parent), settings_(settings), database_(database),
-      visibility_(std::make_unique<VisibilityChecker>(database)) {}
+      visibility_(std::make_unique<VisibilityChecker>(database)) {
+    const int threads = int(settings_.number(QStringLiteral("COBALU_GATEWAY_REALTIME_THREADS"),
+                                             std::clamp(QThread::idealThreadCount() / 2, 1, 4), 1));
+    for (int i = 0; i < threads; ++i) {
+        auto io = std::make_unique<Io>();
+        io->thread.setObjectName(QStringLiteral("realtime-%1").arg(i));
+        io->worker = new RealtimeWorker(i);
+        io->worker->moveToThread(&io->thread);
+        io->thread.start();
+        io_.push_back(std::move(io));
+    }
+}
 
-RealtimeService::~RealtimeService() = default;
+RealtimeService::~RealtimeService() {
+    // Each thread's sockets are deleted on that thread, after whatever it was handed before.
+    for (auto& io : io_) {
+        RealtimeWorker* worker = io->worker;
+        QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        io->thread.quit();
+        io->thread.wait();
+    }
+}
 
 void RealtimeService::registerRoutes(Router& router) {
     router.addWebSocketRoute(QStringLiteral("/realtime/v1"), [this](WebSocketConnection* socket) {
@@ -28,7 +55,16 @@ void RealtimeService::registerRoutes(Router& router) {
             connections_.removeAll(c);
             c->deleteLater();
         });
+        // The socket goes to its thread once the signal of the socket that brought it
+        // here has returned.
+        QMetaObject::invokeMethod(this, [this, p = QPointer<RealtimeConnection>(c)] {
+            if (p && p->isOpen()) handOver(p);
+        }, Qt::QueuedConnection);
     });
+}
+
+void RealtimeService::handOver(RealtimeConnection* connection) {
+    connection->moveSocketTo(io_[next_++ % io_.size()]->worker);
 }
 
 void RealtimeService::start() {
@@ -229,10 +265,33 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
         dataFor[k] = QJsonDocument(data).toJson(QJsonDocument::Compact);
     }
     // {"data":…,"ids":[…]}: the keys in the order a JSON document of the object has them.
+    // Each I/O thread is handed its sockets' messages in a few batches, so the first
+    // ones are written while the rest are still being put together.
+    constexpr size_t kLote = 64;
+    std::vector<RealtimeWorker::Batch> batches(io_.size());
+    auto handOut = [this, &batches](size_t i) {
+        RealtimeWorker* worker = io_[i]->worker;
+        QMetaObject::invokeMethod(worker, [worker, batch = std::move(batches[i])] { worker->write(batch); },
+                                  Qt::QueuedConnection);
+        batches[i] = {};
+    };
     for (const Target& t : targets) {
         const std::optional<QByteArray>& data = dataFor[size_t(t.claimSet)];
-        if (t.connection && data) t.connection->sendChange(t.topic, *data, t.ids);
+        if (!t.connection || !data) continue;
+        QByteArray text = t.connection->changeText(t.topic, *data, t.ids);
+        if (text.isEmpty()) continue;
+        RealtimeWorker* worker = t.connection->worker();
+        if (!worker) {
+            t.connection->write(text);
+            continue;
+        }
+        const size_t i = size_t(worker->index());
+        if (batches[i].empty()) batches[i].reserve(kLote);
+        batches[i].emplace_back(t.connection->socket(), std::move(text));
+        if (batches[i].size() == kLote) handOut(i);
     }
+    for (size_t i = 0; i < batches.size(); ++i)
+        if (!batches[i].empty()) handOut(i);
 }
 
 QCoro::Task<> RealtimeService::prune() {

@@ -3,7 +3,11 @@
 // NOTIFY cobalu_realtime (the id of a realtime.changes row, with the row's payload
 // when it fits); each change goes
 // to the subscriptions whose event, table and filter match and whose token may
-// read the row.
+// read the row. The channels are kept and rights checked on this object's thread;
+// the sockets are read and written on a few I/O threads
+// (COBALU_GATEWAY_REALTIME_THREADS), each handed the frames of its own.
+
+#include "backend/gateway/http/settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QJsonObject>
@@ -13,13 +17,14 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace gateway {
 
 class Router;
-struct Settings;
 class Database;
 class RealtimeConnection;
+class RealtimeWorker;
 class VisibilityChecker;
 
 class RealtimeService : public QObject {
@@ -33,6 +38,8 @@ public:
     int connectionCount() const { return int(connections_.size()); }
 
 private:
+    struct Io;
+    void handOver(RealtimeConnection* connection);
     void onNotify(const QByteArray& payload);
     void fetchChanges();
     // Delivers first (a change taken from its notification), then reads what is new.
@@ -40,10 +47,13 @@ private:
     QCoro::Task<> deliver(QJsonObject change);
     QCoro::Task<> prune();
 
-    const Settings& settings_;
+    // A copy: the I/O threads read it while the rest of the gateway is torn down.
+    const Settings settings_;
     Database& database_;
     std::unique_ptr<VisibilityChecker> visibility_;
     QList<QPointer<RealtimeConnection>> connections_;
+    std::vector<std::unique_ptr<Io>> io_;
+    size_t next_ = 0;
     // Highest change id delivered. Ids below it that were not seen yet belong to
     // transactions that committed later than a higher id (or rolled back): they are
     // asked for again until they arrive or a grace time passes.

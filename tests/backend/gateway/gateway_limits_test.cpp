@@ -587,15 +587,19 @@ TEST_F(GatewayLimitsTest, TopeDeConexionesAbiertas) {
     ASSERT_TRUE(waitFor([&] { return g.server()->openConnections() == 6; }, 3000));
     EXPECT_EQ(roundTrip(g.port, get("/health")).status, 200);
 
-    // WebSocket connections count while open and stop counting once closed.
+    // WebSocket connections count while open and stop counting once closed. Their
+    // sockets close on an I/O thread, so the count drops a moment after this side
+    // sees the close.
     for (int i = 0; i < 10; ++i) {
         QWebSocket ws;
         ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket?apikey=%2&vsn=1.0.0")
                          .arg(g.port).arg(BackendFixture::instance().anonKey())));
         waitFor([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 3000);
-        EXPECT_EQ(ws.state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(ws.state(), QAbstractSocket::ConnectedState) << ws.errorString().toStdString();
+        EXPECT_EQ(g.server()->openConnections(), 7);
         ws.close();
         waitFor([&] { return ws.state() == QAbstractSocket::UnconnectedState; }, 3000);
+        EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 6; }, 3000)) << g.server()->openConnections();
     }
     EXPECT_TRUE(waitFor([&] { return g.server()->openConnections() == 6; }, 5000)) << g.server()->openConnections();
     open.clear();
