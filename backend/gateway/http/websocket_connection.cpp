@@ -7,6 +7,7 @@
 
 #include <sys/socket.h>
 
+#include <cstring>
 #include <utility>
 
 namespace gateway {
@@ -79,9 +80,9 @@ void WebSocketConnection::sendFrame(quint8 opcode, const QByteArray& payload) {
     }
     // One buffer for head and payload, kept between the frames of a thread.
     thread_local QByteArray frame;
-    frame.resize(0);
-    frame.reserve(headLength + n);
-    frame.append(head, headLength).append(payload);
+    frame.resize(headLength + n);
+    std::memcpy(frame.data(), head, size_t(headLength));
+    std::memcpy(frame.data() + headLength, payload.constData(), size_t(n));
     // Out now rather than on the next turn of the event loop: a change sent to many
     // sockets reaches the first ones while the rest are still being written. While
     // nothing waits in the socket's own buffer the frame goes straight to the kernel

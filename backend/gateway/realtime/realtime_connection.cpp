@@ -9,10 +9,12 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
+#include <QtCore/QVarLengthArray>
 #include "backend/gateway/http/websocket_connection.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace gateway {
 
@@ -112,38 +114,28 @@ QByteArray RealtimeConnection::messageText(const QByteArray& topicJson, const QB
                                            const QJsonValue& joinRef) const {
     const QByteArray refJson = jsonOf(ref);
     const QByteArray joinRefJson = jsonOf(joinRef);
-    qsizetype payloadSize = 0;
-    for (QByteArrayView part : payloadParts) payloadSize += part.size();
-    QByteArray text;
-    text.reserve(payloadSize + topicJson.size() + eventJson.size() + refJson.size() + joinRefJson.size() + 48);
+    // The pieces first, then one buffer of their size: a thousand subscribers' messages
+    // are put together on every change.
+    QVarLengthArray<QByteArrayView, 16> pieces;
     if (arrays_) {
-        text += '[';
-        text += joinRefJson;
-        text += ',';
-        text += refJson;
-        text += ',';
-        text += topicJson;
-        text += ',';
-        text += eventJson;
-        text += ',';
-        for (QByteArrayView part : payloadParts) text += part;
-        text += ']';
+        pieces << "[" << joinRefJson << "," << refJson << "," << topicJson << "," << eventJson << ",";
+        for (QByteArrayView part : payloadParts) pieces << part;
+        pieces << "]";
     } else {
-        text += "{\"event\":";
-        text += eventJson;
-        if (!joinRef.isNull() && !joinRef.isUndefined()) {
-            text += ",\"join_ref\":";
-            text += joinRefJson;
-        }
-        text += ",\"payload\":";
-        for (QByteArrayView part : payloadParts) text += part;
-        if (!ref.isUndefined()) {
-            text += ",\"ref\":";
-            text += refJson;
-        }
-        text += ",\"topic\":";
-        text += topicJson;
-        text += '}';
+        pieces << "{\"event\":" << eventJson;
+        if (!joinRef.isNull() && !joinRef.isUndefined()) pieces << ",\"join_ref\":" << joinRefJson;
+        pieces << ",\"payload\":";
+        for (QByteArrayView part : payloadParts) pieces << part;
+        if (!ref.isUndefined()) pieces << ",\"ref\":" << refJson;
+        pieces << ",\"topic\":" << topicJson << "}";
+    }
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces) size += piece.size();
+    QByteArray text(size, Qt::Uninitialized);
+    char* out = text.data();
+    for (QByteArrayView piece : pieces) {
+        std::memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
     }
     return text;
 }
