@@ -6,7 +6,8 @@
 //    then pgbench on the same database with the same role, claims and statements
 //    the gateway runs for that request (one pipeline each), unprepared and prepared,
 //    and the ratios.
-// 2. Realtime: subscribers on one table; one inserted row; time until all have it.
+// 2. Realtime: subscribers on one table (spread over a few client threads); one
+//    inserted row; time until all have it.
 //    Past 512 subscribers the gateway needs a higher COBALU_GATEWAY_MAX_CONNECTIONS.
 
 #include "backend_fixture.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 #include <QtWebSockets/QWebSocket>
@@ -33,6 +35,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <cstdio>
@@ -209,10 +213,32 @@ int main(int argc, char** argv) {
     spin([] { return false; }, 300);
 
     // ---- Realtime fan-out ----
-    std::vector<std::unique_ptr<QWebSocket>> sockets;
-    std::vector<int> joined(subscribers, 0), received(subscribers, 0);
-    QElapsedTimer roundTimer;
-    std::vector<qint64> lastAt(subscribers, 0);
+    // The subscribers are spread over a few client threads, each with its own event
+    // loop, so the figure is the gateway's delivery and not one client thread reading
+    // a thousand sockets in turn.
+    const int clientThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    std::vector<std::unique_ptr<QThread>> loops;
+    std::vector<std::unique_ptr<QObject>> contexts;
+    for (int k = 0; k < clientThreads; ++k) {
+        loops.push_back(std::make_unique<QThread>());
+        contexts.push_back(std::make_unique<QObject>());
+        contexts.back()->moveToThread(loops.back().get());
+        loops.back()->start();
+    }
+    std::vector<QWebSocket*> sockets(subscribers, nullptr);
+    std::unique_ptr<std::atomic<int>[]> joined(new std::atomic<int>[subscribers]);
+    std::unique_ptr<std::atomic<int>[]> received(new std::atomic<int>[subscribers]);
+    std::unique_ptr<std::atomic<qint64>[]> lastAt(new std::atomic<qint64>[subscribers]);
+    for (int i = 0; i < subscribers; ++i) {
+        joined[i] = 0;
+        received[i] = 0;
+        lastAt[i] = 0;
+    }
+    using Reloj = std::chrono::steady_clock;
+    std::atomic<qint64> roundStart{0};  // µs on Reloj
+    auto ahoraUs = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::microseconds>(Reloj::now().time_since_epoch()).count());
+    };
     QUrl wsUrl(be.baseUrl().replace(QStringLiteral("http"), QStringLiteral("ws")) + QStringLiteral("/realtime/v1/websocket"));
     wsUrl.setQuery(QStringLiteral("apikey=") + be.anonKey() + QStringLiteral("&vsn=1.0.0"));
     const QJsonObject join{{QStringLiteral("topic"), QStringLiteral("realtime:bench")},
@@ -228,33 +254,45 @@ int main(int argc, char** argv) {
                                                                              {QStringLiteral("table"), table}}}}}}}}};
     const QString joinText = QString::fromUtf8(QJsonDocument(join).toJson(QJsonDocument::Compact));
     for (int i = 0; i < subscribers; ++i) {
-        auto ws = std::make_unique<QWebSocket>();
-        QWebSocket* p = ws.get();
-        QObject::connect(p, &QWebSocket::connected, [p, joinText] { p->sendTextMessage(joinText); });
-        QObject::connect(p, &QWebSocket::textMessageReceived, [&, i](const QString& m) {
-            if (m.contains(QStringLiteral("\"phx_reply\""))) joined[i] = 1;
-            else if (m.contains(QStringLiteral("\"postgres_changes\""))) {
-                ++received[i];
-                lastAt[i] = roundTimer.nsecsElapsed() / 1000;
-            }
-        });
-        p->open(wsUrl);
-        sockets.push_back(std::move(ws));
+        QObject* context = contexts[size_t(i % clientThreads)].get();
+        QMetaObject::invokeMethod(context, [&, i, context] {
+            auto* p = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, context);
+            QObject::connect(p, &QWebSocket::connected, [p, joinText] { p->sendTextMessage(joinText); });
+            QObject::connect(p, &QWebSocket::textMessageReceived, [&, i](const QString& m) {
+                // The join's reply, then its "system" notice (which names the extension), then changes.
+                if (m.startsWith(QStringLiteral("{\"event\":\"phx_reply\""))) joined[i] = 1;
+                else if (m.startsWith(QStringLiteral("{\"event\":\"postgres_changes\""))) {
+                    lastAt[i] = ahoraUs() - roundStart.load();
+                    ++received[i];
+                }
+            });
+            p->open(wsUrl);
+            sockets[size_t(i)] = p;
+        }, Qt::BlockingQueuedConnection);
     }
-    spin([&] { return std::count(joined.begin(), joined.end(), 1) == subscribers; }, 20000);
-    const long joinedCount = std::count(joined.begin(), joined.end(), 1);
+    auto cuenta = [&](auto&& pred) {
+        long n = 0;
+        for (int i = 0; i < subscribers; ++i) n += pred(i) ? 1 : 0;
+        return n;
+    };
+    spin([&] { return cuenta([&](int i) { return joined[i] == 1; }) == subscribers; }, 20000);
+    const long joinedCount = cuenta([&](int i) { return joined[i] == 1; });
     std::vector<double> times, firsts, inserts;
     for (int r = 1; r <= rounds && joinedCount == subscribers; ++r) {
-        roundTimer.start();
+        roundStart = ahoraUs();
         be.exec(QStringLiteral("insert into public.%1(nombre, id_negocio, n) values ('x', $1, $2)").arg(table),
                 {negocio, r});
-        inserts.push_back(roundTimer.nsecsElapsed() / 1e6);
-        spin([&] { return std::all_of(received.begin(), received.end(), [r](int n) { return n >= r; }); }, 5000);
-        const long got = std::count_if(received.begin(), received.end(), [r](int n) { return n >= r; });
-        const auto [first, last] = std::minmax_element(lastAt.begin(), lastAt.end());
+        inserts.push_back((ahoraUs() - roundStart.load()) / 1000.0);
+        spin([&] { return cuenta([&](int i) { return received[i] >= r; }) == subscribers; }, 5000);
+        const long got = cuenta([&](int i) { return received[i] >= r; });
+        qint64 first = std::numeric_limits<qint64>::max(), last = 0;
+        for (int i = 0; i < subscribers; ++i) {
+            first = std::min(first, lastAt[i].load());
+            last = std::max(last, lastAt[i].load());
+        }
         if (got != subscribers) std::printf("  ronda %d: solo %ld de %d suscriptores\n", r, got, subscribers);
-        times.push_back(*last / 1000.0);
-        firsts.push_back(*first / 1000.0);
+        times.push_back(last / 1000.0);
+        firsts.push_back(first / 1000.0);
         spin([] { return false; }, 50);
     }
     auto median = [](std::vector<double> v) {
@@ -263,15 +301,23 @@ int main(int argc, char** argv) {
     };
     std::sort(times.begin(), times.end());
     if (!times.empty()) {
-        std::printf("Realtime: un cambio a %ld suscriptores, %d rondas: mediana %.1f ms, máximo %.1f ms (inserción incluida)\n",
-                    joinedCount, int(times.size()), times[times.size() / 2], times.back());
+        std::printf("Realtime: un cambio a %ld suscriptores (%d hilos cliente), %d rondas: mediana %.1f ms, máximo %.1f ms "
+                    "(inserción incluida)\n",
+                    joinedCount, clientThreads, int(times.size()), times[times.size() / 2], times.back());
         // Where a round's time goes: the insert itself, then the first and the last subscriber.
         std::printf("  medianas: inserción %.1f ms, primer suscriptor %.1f ms, último %.1f ms\n", median(inserts),
                     median(firsts), median(times));
     } else
         std::printf("Realtime: solo %ld de %d suscriptores se unieron\n", joinedCount, subscribers);
-    for (auto& ws : sockets) ws->close();
+    for (int i = 0; i < subscribers; ++i)
+        if (QWebSocket* p = sockets[size_t(i)]) QMetaObject::invokeMethod(p, [p] { p->close(); });
     spin([] { return false; }, 200);
+    for (size_t k = 0; k < loops.size(); ++k) {
+        QObject* context = contexts[k].get();
+        QMetaObject::invokeMethod(context, [context] { qDeleteAll(context->children()); }, Qt::BlockingQueuedConnection);
+        loops[k]->quit();
+        loops[k]->wait();
+    }
     be.exec(QStringLiteral("drop table public.%1").arg(table));
     be.exec(QStringLiteral("delete from public.negocios where id = $1::uuid"), {negocio});
     return 0;
