@@ -6,8 +6,9 @@
 //    then pgbench on the same database with the same role, claims and statements
 //    the gateway runs for that request (one pipeline each), unprepared and prepared,
 //    and the ratios.
-// 2. Realtime: subscribers on one table (spread over a few client threads); one
-//    inserted row; time until all have it.
+// 2. Realtime: subscribers on one table, spread over a few client threads (half the
+//    cores, at most 4; COBALU_BENCH_HILOS_CLIENTE sets another number); one inserted
+//    row; time until all have it.
 //    Past 512 subscribers the gateway needs a higher COBALU_GATEWAY_MAX_CONNECTIONS.
 
 #include "backend_fixture.h"
@@ -216,7 +217,8 @@ int main(int argc, char** argv) {
     // The subscribers are spread over a few client threads, each with its own event
     // loop, so the figure is the gateway's delivery and not one client thread reading
     // a thousand sockets in turn.
-    const int clientThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    const int pedidos = std::clamp(qEnvironmentVariableIntValue("COBALU_BENCH_HILOS_CLIENTE"), 0, 64);
+    const int clientThreads = pedidos > 0 ? pedidos : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     std::vector<std::unique_ptr<QThread>> loops;
     std::vector<std::unique_ptr<QObject>> contexts;
     for (int k = 0; k < clientThreads; ++k) {
