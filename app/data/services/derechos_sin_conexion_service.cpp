@@ -14,10 +14,11 @@ DerechosSinConexionService::DerechosSinConexionService(backendkit::BackendClient
     : client_(client), prefs_(prefs), uid_(std::move(uid)) {}
 
 QCoro::Task<> DerechosSinConexionService::refrescar(QString idNegocio) {
+    const std::weak_ptr<bool> vivo = vivo_;
     try {
         const QJsonObject args{{u"p_id_negocio"_s, idNegocio}};
         const QJsonValue r = co_await client_.rpc(u"fn_derechos_identidad"_s, args);
-        if (!r.isObject()) co_return;
+        if (vivo.expired() || !r.isObject()) co_return;
         const QString copia = QString::fromUtf8(QJsonDocument(r.toObject()).toJson(QJsonDocument::Compact));
         co_await prefs_.setString(QString::fromLatin1(kClave), copia);
     } catch (const std::exception& e) {

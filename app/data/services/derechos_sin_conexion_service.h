@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DevicePreferences;
@@ -39,4 +40,6 @@ private:
     backendkit::BackendClient& client_;
     DevicePreferences& prefs_;
     UidActual uid_;
+    // Gone with the service: an answer that arrives later is dropped.
+    std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };

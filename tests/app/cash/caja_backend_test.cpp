@@ -649,3 +649,16 @@ TEST(ColaCortes, SinConexionLoQueLaIdentidadNoPuedeSeRechazaYNoSeEncola) {
     await(derechos.refrescar(w.negocio));
     EXPECT_FALSE(derechos.rechazo(w.negocio, u"abrir_caja"_s).has_value());
 }
+
+// A service that goes while its read is on the way (the device's container torn down)
+// keeps nothing of the answer and touches nothing of its own.
+TEST(DerechosSinConexion, UnServicioQueSeVaAntesDeLaRespuestaNoGuardaNada) {
+    CashWorld w;
+    await(w.prefs->remove(QString::fromLatin1(DerechosSinConexionService::kClave)));
+    auto derechos = std::make_unique<DerechosSinConexionService>(*w.online, *w.prefs,
+                                                                 [] { return std::optional<QString>(u"otra"_s); });
+    QCoro::Task<> lectura = derechos->refrescar(w.negocio);
+    derechos.reset();
+    await(std::move(lectura));
+    EXPECT_FALSE(w.prefs->getString(QString::fromLatin1(DerechosSinConexionService::kClave)).has_value());
+}
