@@ -150,8 +150,12 @@ QList<qsizetype> BusquedaPos::buscar(const QList<Producto>& productos, const QLi
         for (size_t k = 0; k < f.size(); ++k) falta |= buscada[k] & ~f[k];
         return falta == 0;
     };
+    // A word the earlier search had holds for every product it found: only the others are looked for.
+    QStringList porMirar;
+    for (const QString& w : palabras)
+        if (!base || !base->palabras.contains(w)) porMirar << w;
     for (qsizetype i : candidatos)
-        if (tieneBits(firmas_[size_t(i)]) && catalogo[i].activo && SearchUtils::matchesWords(palabras, textos[i]))
+        if (tieneBits(firmas_[size_t(i)]) && catalogo[i].activo && SearchUtils::matchesWords(porMirar, textos[i]))
             nuevo.posiciones.append(i);
     // Nothing dropped: the same list, shared, so the grid finds its view ready.
     if (base && nuevo.posiciones.size() == base->posiciones.size()) nuevo.posiciones = base->posiciones;
