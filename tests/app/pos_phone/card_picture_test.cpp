@@ -1,4 +1,4 @@
-// A card's painted background is kept and copied: every change of what the
+// A card's painted picture is kept and copied: every change of what the
 // card shows paints another picture, and the same card paints the same pixels
 // again, wherever it falls on the device.
 
@@ -105,12 +105,16 @@ TEST(CardPicture, CardsOneStateApartKeepTheirOwnPictures) {
     }
 }
 
-TEST(CardPicture, TheSameCardAtAnotherFractionOfAPixelIsPaintedForThatPlace) {
+TEST(CardPicture, ACardStartsOnTheNearestWholePixelAndMovesWithIt) {
     const ProductCard::Datos d = base();
     const QImage a = pintar(d, false, {10.25, 7.6});
+    // Any fraction that rounds to the same pixel paints the same picture.
+    EXPECT_EQ(pintar(d, false, {10.0, 8.0}), a);
+    EXPECT_EQ(pintar(d, false, {9.7, 8.4}), a);
+    // One pixel up: the picture one pixel up, pixel for pixel.
     const QImage b = pintar(d, false, {10.25, 7.1});
     EXPECT_NE(a, b);
-    EXPECT_EQ(pintar(d, false, {10.25, 7.6}), a);
+    EXPECT_EQ(b.copy(0, 0, 150, 189), a.copy(0, 1, 150, 189));
     // Moved by whole pixels, the picture moves with it pixel for pixel.
     const QImage c = pintar(d, false, {12.25, 10.6});
     EXPECT_EQ(c.copy(2, 3, 148, 187), a.copy(0, 0, 148, 187));

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
+#include <functional>
+
 #include "../pos/haptics_recorder.h"
 #include "backend_fixture.h"
 #include "core/di/app_container.h"
+#include "core/services/image_cache_service.h"
 #include "core/theme/app_locale.h"
 #include "core/theme/app_theme.h"
 #include "presentation/app/app_update_gate.h"
@@ -502,6 +506,72 @@ TEST_F(PosPhone, MiddleButtonScrollsHandsFreeAndTheActiveKeyFollows) {
     EXPECT_EQ(ctl.activeKey(), u"__top__"_s);
     g.viewport()->repaint();
     ui_test::screenshot(&g, {390, 700}, u"pos_phone_grid_scroll_390"_s);
+}
+
+// Cards come back from kept pictures; after each change of what they show the
+// grid must paint what a fresh paint of every card paints, pixel for pixel.
+TEST_F(PosPhone, KeptCardPicturesFollowEveryChangeOfWhatTheCardsShow) {
+    QTemporaryDir imagenes;
+    ASSERT_TRUE(imagenes.isValid());
+    ImageCacheService::instance().resetForTests(imagenes.path());
+    const QString url = u"https://img.test/tarjeta-%1.png"_s.arg(BackendFixture::newUuid());
+    QImage foto(160, 160, QImage::Format_RGB32);
+    foto.fill(QColor(0xF9, 0x73, 0x16));
+    ASSERT_TRUE(foto.save(ImageCacheService::instance().cacheFolder() + u'/' + ImageCacheService::fileName(url)));
+    const QString negocio = catalogo->state().idNegocio.value_or(QString());
+    QList<Producto> lista;
+    for (int i = 0; i < 12; ++i) {
+        Producto p;
+        p.id = u"tarjeta-%1"_s.arg(i);
+        p.idNegocio = negocio;
+        p.nombre = u"Tarjeta %1"_s.arg(i, 2, 10, QChar(u'0'));
+        p.idCategoria = kBebidas;
+        p.precioBase = 20 + i;
+        lista.append(p);
+    }
+    GrupoPersonalizacion salsas;
+    salsas.id = u"g-tarjeta"_s;
+    salsas.nombre = u"Salsas"_s;
+    salsas.opciones << OpcionPersonalizacion{u"g-tarjeta-o1"_s, salsas.id, u"Piña asada"_s, 5, true};
+    lista[4].gruposPersonalizacion = {salsas};
+    ProductGrid g(*catalogo, *cart, app->container().get<SettingsProvider>(),
+                  app->container().get<PreciosProgramadosProvider>());
+    g.resize(390, 700);
+    g.show();
+    g.setProducts(lista);
+    auto pintada = [&] { return g.grab().toImage(); };
+    QImage antes = pintada();
+
+    struct Cambio {
+        const char* que;
+        std::function<void()> aplicar;
+        bool seVe = true;  // the grid looks different afterwards
+    };
+    const Cambio cambios[] = {
+        {"name", [&] { lista[0].nombre = u"Gringa de pastor"_s; g.setProducts(lista); }},
+        {"price", [&] { lista[1].precioBase = 99; g.setProducts(lista); }},
+        {"out of stock", [&] { lista[2].controlarStock = true; lista[2].enStock = 0; g.setProducts(lista); }},
+        {"low stock", [&] { lista[2].enStock = 3; g.setProducts(lista); }},
+        {"image", [&] { lista[3].imagenUrl = url; g.setProducts(lista); }},
+        {"favourite", [&] { testing_support::await(catalogo->toggleFavorito(negocio, lista[5].id)); }},
+        {"not favourite", [&] { testing_support::await(catalogo->toggleFavorito(negocio, lista[5].id)); }},
+        {"dark theme", [&] { AppTheme::install(*qApp, AppTheme::dark()); }, false},
+        {"light theme", [&] { AppTheme::install(*qApp, AppTheme::light()); }, false},
+        {"query matching an option", [&] { catalogo->setQueryBusqueda(u"piña"_s); }},
+        {"query cleared", [&] { catalogo->clearQueryBusqueda(); }},
+    };
+    for (const Cambio& c : cambios) {
+        c.aplicar();
+        const QImage guardada = pintada();
+        ProductCard::olvidarPinturas();
+        const QImage fresca = pintada();
+        EXPECT_TRUE(guardada == fresca) << c.que;
+        if (c.seVe) EXPECT_FALSE(guardada == antes) << c.que;
+        antes = guardada;
+    }
+    ui_test::screenshot(&g, {390, 700}, u"pos_phone_grid_kept_pictures_390"_s);
+    EXPECT_FALSE(catalogo->esFavorito(lista[5].id));
+    ImageCacheService::instance().resetForTests();
 }
 
 TEST_F(PosPhone, ChipsListEveryCategoryAndReportTheirKey) {

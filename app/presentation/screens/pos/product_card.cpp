@@ -5,6 +5,7 @@
 
 #include <QtCore/QCache>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -97,6 +98,29 @@ QString recortado(const QFont& f, const QString& texto, double ancho) {
     const QString out = QFontMetricsF(f).elidedText(texto, Qt::ElideRight, ancho);
     cache.insert(clave, new QString(out));
     return out;
+}
+
+// The type size at which a price (and the rule's icon) fits beside the add
+// mark, and its width: measured once per text, starting size and room.
+std::pair<int, double> ajustePrecio(QFont f, const QString& precio, bool regla, double anchoMax) {
+    static QHash<QString, std::pair<int, double>> hechos;
+    QString clave = f.key();
+    clave += regla ? u'R' : u'-';
+    clave += QString::number(anchoMax, 'g', 17);
+    clave += u'\x1f';
+    clave += precio;
+    if (const auto it = hechos.constFind(clave); it != hechos.cend()) return *it;
+    auto anchoTexto = [&](const QFont& fuente) {
+        return QFontMetricsF(fuente).horizontalAdvance(precio) + (regla ? fuente.pixelSize() + 2 : 0);
+    };
+    double ancho = anchoTexto(f);
+    while (ancho + 12 > anchoMax && f.pixelSize() > 8) {
+        f.setPixelSize(f.pixelSize() - 1);
+        ancho = anchoTexto(f);
+    }
+    if (hechos.size() >= 4096) hechos.clear();
+    hechos.insert(clave, {f.pixelSize(), ancho});
+    return {f.pixelSize(), ancho};
 }
 
 // Device pixels in 1/64ths, the raster engine's own precision.
@@ -204,8 +228,7 @@ void pintarMarco(QPainter& painter, const Marco& m, const ProductCard::Datos& d,
     }
 }
 
-// Everything else but the matched options and the units in the cart, which
-// change with each keystroke and each line.
+// Picture, favourite, price, name and stock badge.
 void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos& d, const std::optional<QPixmap>& pm) {
     const Producto& p = d.producto;
     const bool compacto = m.compacto;
@@ -248,14 +271,8 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
     // (and the rule's lightning icon, one em wide).
     const double anchoMax = foto.width() - marca - 14;
     QFont precioFont = fuente(compacto ? 12 : 14, 700);
-    auto anchoTexto = [&](const QFont& f) {
-        return QFontMetricsF(f).horizontalAdvance(d.precio) + (d.reglaActiva ? f.pixelSize() + 2 : 0);
-    };
-    double ancho = anchoTexto(precioFont);
-    while (ancho + 12 > anchoMax && precioFont.pixelSize() > 8) {
-        precioFont.setPixelSize(precioFont.pixelSize() - 1);
-        ancho = anchoTexto(precioFont);
-    }
+    const auto [px, ancho] = ajustePrecio(precioFont, d.precio, d.reglaActiva, anchoMax);
+    precioFont.setPixelSize(px);
     QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(ancho + 12, anchoMax), pillAlto);
     painter.setPen(Qt::NoPen);
     painter.setBrush(alpha(cat.rgba(), 0.30));
@@ -305,8 +322,8 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
     }
 }
 
-// The matched options under the name and the units in the cart at the top-left.
-void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d) {
+// The matched options under the name.
+void pintarEtiquetas(QPainter& painter, const Marco& m, const ProductCard::Datos& d) {
     if (!d.etiquetas.isEmpty()) {
         QRectF et(m.nombre.left(), m.nombre.bottom(), m.nombre.width(), m.etiquetasAlto - 2);
         pill(painter, et, QColor(AppPalette::kBlue100));
@@ -322,6 +339,10 @@ void pintarEncima(QPainter& painter, const Marco& m, const ProductCard::Datos& d
         painter.drawText(et.adjusted(8 + lado + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          recortado(f, texto, et.width() - 20 - lado));
     }
+}
+
+// The units in the cart at the top-left, which change with each line.
+void pintarUnidades(QPainter& painter, const Marco& m, const ProductCard::Datos& d) {
     if (d.cantidadEnCarrito > 0) {
         const QFont f = fuente(12, 700);
         const QString t = QString::number(d.cantidadEnCarrito);
@@ -383,6 +404,7 @@ QByteArray claveFondo(const Huella& h, const Marco& m, const ProductCard::Datos&
     if (d.badge) k += QByteArray::number(d.badge->color) + ',' + d.badge->texto.toUtf8();
     k += '\x1f' + p.nombre.toUtf8() + '\x1f' + d.precio.toUtf8() + '\x1f';
     if (archivo) k += archivo->toUtf8();
+    for (const QString& e : d.etiquetas) k += '\x1e' + e.toUtf8();
     return k;
 }
 
@@ -392,9 +414,16 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const Marco m = marco(rectIn, d, pressed);
-    const std::optional<QString> archivo = archivoImagen(d.producto);
     const auto t = transformSimple(painter);
+    QRectF rect = rectIn;
+    if (t) {
+        // The card starts on a whole device pixel, so its picture serves it
+        // wherever the grid places it (any row, column or scroll).
+        const QPointF o = t->map(rectIn.topLeft());
+        rect.moveTopLeft(t->inverted().map(QPointF(std::round(o.x()), std::round(o.y()))));
+    }
+    const Marco m = marco(rect, d, pressed);
+    const std::optional<QString> archivo = archivoImagen(d.producto);
     bool pintado = false;
     if (t) {
         // The glow reaches 2 px to the sides and 4 px below; the border half its width.
@@ -410,6 +439,7 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setTransform(*t * QTransform::fromTranslate(-h.origen.x(), -h.origen.y()));
             pintarContenido(p, m, d, pm);
+            pintarEtiquetas(p, m, d);
             p.end();
             if (!fondos().insert(clave, img, int(img->sizeInBytes()))) img = nullptr;
         }
@@ -422,7 +452,13 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
         const std::optional<QPixmap> pm = imagen(archivo, m.foto.size());
         pintarMarco(painter, m, d, pm.has_value());
         pintarContenido(painter, m, d, pm);
+        pintarEtiquetas(painter, m, d);
     }
-    pintarEncima(painter, m, d);
+    pintarUnidades(painter, m, d);
     painter.restore();
+}
+
+void ProductCard::olvidarPinturas() {
+    fondos().clear();
+    marcos().clear();
 }

@@ -56,7 +56,9 @@ public:
     // A tap passes unless the product is out of stock and has no variants.
     static bool aceptaTap(const Producto& p) { return !(agotado(p) && p.variantes.isEmpty()); }
 
-    // The background (all but the matched options and the cart's units) is
-    // painted once per thing it shows and place on the device, then copied.
+    // All but the cart's units is painted once per thing it shows and size,
+    // on a whole device pixel, then copied.
     static void paint(QPainter& painter, const QRectF& rect, const Datos& datos, bool pressed);
+    // Drops every kept picture: the next paint draws each card afresh.
+    static void olvidarPinturas();
 };
