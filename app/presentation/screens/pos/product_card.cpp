@@ -163,6 +163,38 @@ Huella huella(const QTransform& t, const QRectF& r, double margen) {
     return h;
 }
 
+// Parts many cards share (an add mark of a colour, a price pill, initials),
+// painted once per look and place within a device pixel, then copied.
+QCache<QByteArray, QImage>& piezas() {
+    static QCache<QByteArray, QImage> cache(8 * 1024 * 1024);
+    return cache;
+}
+
+template <typename Pintar>
+void pieza(QPainter& painter, const QRectF& r, const QByteArray& que, Pintar&& pintar) {
+    const auto t = transformSimple(painter);
+    if (!t) {
+        pintar(painter);
+        return;
+    }
+    const Huella h = huella(*t, r, 2);
+    const QByteArray clave = h.clave + que;
+    QImage img;
+    if (const QImage* hecha = piezas().object(clave)) {
+        img = *hecha;
+    } else {
+        img = QImage(h.size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHints(painter.renderHints());
+        p.setTransform(*t * QTransform::fromTranslate(-h.origen.x(), -h.origen.y()));
+        pintar(p);
+        p.end();
+        piezas().insert(clave, new QImage(img), int(img.sizeInBytes()));
+    }
+    copiar(painter, *t, h.origen, img);
+}
+
 void pill(QPainter& painter, const QRectF& r, const QColor& fill) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -246,9 +278,16 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
                                   foto.height()));
         painter.restore();
     } else {
-        painter.setPen(QColor(AppPalette::kSlate400));
-        painter.setFont(fuente(int(std::max(14.0, foto.height() * 0.28)), 700));
-        painter.drawText(foto, Qt::AlignCenter, ProductCard::getInitials(p.nombre));
+        const QFont f = fuente(int(std::max(14.0, foto.height() * 0.28)), 700);
+        const QString iniciales = ProductCard::getInitials(p.nombre);
+        // Centred in the ground: only the band of the letters is kept.
+        const QRectF banda(foto.left(), foto.center().y() - f.pixelSize(), foto.width(), 2.0 * f.pixelSize());
+        pieza(painter, banda, "ini" + QByteArray::number(f.pixelSize()) + ',' + QByteArray::number(q64(foto.width())) + ',' + iniciales.toUtf8(),
+              [&](QPainter& q) {
+                  q.setPen(QColor(AppPalette::kSlate400));
+                  q.setFont(f);
+                  q.drawText(banda, Qt::AlignCenter, iniciales);
+              });
     }
 
     // Favourite star.
@@ -273,33 +312,39 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
     QFont precioFont = fuente(compacto ? 12 : 14, 700);
     const auto [px, ancho] = ajustePrecio(precioFont, d.precio, d.reglaActiva, anchoMax);
     precioFont.setPixelSize(px);
-    QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(ancho + 12, anchoMax), pillAlto);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(alpha(cat.rgba(), 0.30));
-    painter.drawRoundedRect(precio.translated(0, 2), pillAlto / 2, pillAlto / 2);
-    pill(painter, precio, cat);
-    painter.setFont(precioFont);
-    QRectF textoPrecio = precio.adjusted(6, 0, -4, 0);
-    if (d.reglaActiva) {
-        painter.setPen(QColor(AppPalette::kAmber300));
-        painter.setFont(AppGlyphs::font(precioFont.pixelSize()));
-        painter.drawText(QRectF(textoPrecio.left(), textoPrecio.top(), precioFont.pixelSize(), textoPrecio.height()),
-                         Qt::AlignCenter, AppGlyphs::zap());
-        painter.setFont(precioFont);
-        textoPrecio.adjust(precioFont.pixelSize() + 2, 0, 0, 0);
-    }
-    painter.setPen(Qt::white);
-    painter.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft,
-                     recortado(precioFont, d.precio, textoPrecio.width()));
-    QRectF mas(foto.right() - marca - 5, foto.bottom() - marca - 5 - (pillAlto - marca) / 2, marca, marca);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(cat);
-    painter.drawEllipse(mas);
-    painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    const QPointF c = mas.center();
-    const double a = marca * 0.24;
-    painter.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
-    painter.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+    const QRectF precio(foto.left() + 5, foto.bottom() - pillAlto - 5, std::min(ancho + 12, anchoMax), pillAlto);
+    QByteArray quePrecio = "precio" + QByteArray::number(cat.rgba()) + ',' + QByteArray::number(px) + ',' +
+                           QByteArray::number(q64(precio.width())) + ',' + QByteArray::number(q64(pillAlto)) +
+                           (d.reglaActiva ? ",R," : ",-,") + d.precio.toUtf8();
+    pieza(painter, precio.adjusted(0, 0, 0, 2), quePrecio, [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(alpha(cat.rgba(), 0.30));
+        q.drawRoundedRect(precio.translated(0, 2), pillAlto / 2, pillAlto / 2);
+        pill(q, precio, cat);
+        q.setFont(precioFont);
+        QRectF textoPrecio = precio.adjusted(6, 0, -4, 0);
+        if (d.reglaActiva) {
+            q.setPen(QColor(AppPalette::kAmber300));
+            q.setFont(AppGlyphs::font(precioFont.pixelSize()));
+            q.drawText(QRectF(textoPrecio.left(), textoPrecio.top(), precioFont.pixelSize(), textoPrecio.height()),
+                       Qt::AlignCenter, AppGlyphs::zap());
+            q.setFont(precioFont);
+            textoPrecio.adjust(precioFont.pixelSize() + 2, 0, 0, 0);
+        }
+        q.setPen(Qt::white);
+        q.drawText(textoPrecio, Qt::AlignVCenter | Qt::AlignLeft, recortado(precioFont, d.precio, textoPrecio.width()));
+    });
+    const QRectF mas(foto.right() - marca - 5, foto.bottom() - marca - 5 - (pillAlto - marca) / 2, marca, marca);
+    pieza(painter, mas, "mas" + QByteArray::number(cat.rgba()) + ',' + QByteArray::number(q64(marca)), [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(cat);
+        q.drawEllipse(mas);
+        q.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = mas.center();
+        const double a = marca * 0.24;
+        q.drawLine(QPointF(c.x() - a, c.y()), QPointF(c.x() + a, c.y()));
+        q.drawLine(QPointF(c.x(), c.y() - a), QPointF(c.x(), c.y() + a));
+    });
 
     // Name.
     const QFont nombreFont = fuente(compacto ? 13 : 15, 600);
@@ -461,4 +506,5 @@ void ProductCard::paint(QPainter& painter, const QRectF& rectIn, const Datos& d,
 void ProductCard::olvidarPinturas() {
     fondos().clear();
     marcos().clear();
+    piezas().clear();
 }
