@@ -28,10 +28,27 @@ QStringList wordsOf(const QString& normalized) {
     return normalized.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// Whether `texto` holds `w`: its first character is found with the library's
+// vectorised character search and only there is the rest compared, much
+// cheaper than a general substring search over a product's long text.
+bool contiene(QStringView texto, QStringView w) {
+    if (w.isEmpty()) return true;
+    const QChar primero = w.front();
+    const QStringView resto = w.sliced(1);
+    const qsizetype ultimo = texto.size() - w.size();
+    for (qsizetype i = 0; i <= ultimo; ++i) {
+        i = texto.indexOf(primero, i);
+        if (i < 0 || i > ultimo) return false;
+        if (texto.sliced(i + 1, resto.size()) == resto) return true;
+    }
+    return false;
+}
+
 bool wordMatches(const QString& word, const QString& searched) {
-    if (searched.contains(word)) return true;
-    if (word.size() >= 4 && word.endsWith(QLatin1String("es")) && searched.contains(word.chopped(2))) return true;
-    if (word.size() >= 3 && word.endsWith(QLatin1Char('s')) && searched.contains(word.chopped(1))) return true;
+    if (contiene(searched, word)) return true;
+    const QStringView w(word);
+    if (w.size() >= 4 && w.endsWith(QLatin1String("es")) && contiene(searched, w.chopped(2))) return true;
+    if (w.size() >= 3 && w.endsWith(QLatin1Char('s')) && contiene(searched, w.chopped(1))) return true;
     return false;
 }
 

@@ -34,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         BusquedaCase{"agua piña", {QStringLiteral("Agua de fresa")}, false},
         BusquedaCase{"   ", {QStringLiteral("x")}, true},
         BusquedaCase{"   ", {}, true},
-        BusquedaCase{"taco", {QString(), QString()}, false}),
+        BusquedaCase{"taco", {QString(), QString()}, false},
+        // Where in the text a word falls: after false starts, at the very end, the whole text, past it.
+        BusquedaCase{"aab", {QStringLiteral("Xaaab")}, true}, BusquedaCase{"cal", {QStringLiteral("Mezcal")}, true},
+        BusquedaCase{"l", {QStringLiteral("Mezcal")}, true}, BusquedaCase{"mezcal", {QStringLiteral("Mezcal")}, true},
+        BusquedaCase{"mezcales", {QStringLiteral("Mezcal")}, true}, BusquedaCase{"lm", {QStringLiteral("Mezcal")}, false},
+        BusquedaCase{"mezcalito", {QStringLiteral("Mezcal")}, false}, BusquedaCase{"zca", {QStringLiteral("Mezc al")}, false}),
     testing_support::nombresDeCasos([](const auto& c) {
         return testing_support::juntar(c.consulta, "en", c.candidatos.join(u'_'));
     }));
