@@ -123,6 +123,17 @@ std::pair<int, double> ajustePrecio(QFont f, const QString& precio, bool regla, 
     return {f.pixelSize(), ancho};
 }
 
+// The width of a short text that many cards repeat (a stock badge), measured once per font.
+double anchoDe(const QFont& f, const QString& texto) {
+    static QHash<QString, double> hechos;
+    const QString clave = f.key() + u'\x1f' + texto;
+    if (const auto it = hechos.constFind(clave); it != hechos.cend()) return *it;
+    const double w = QFontMetricsF(f).horizontalAdvance(texto);
+    if (hechos.size() >= 1024) hechos.clear();
+    hechos.insert(clave, w);
+    return w;
+}
+
 // Device pixels in 1/64ths, the raster engine's own precision.
 qint64 q64(double v) { return qint64(std::llround(v * 64)); }
 
@@ -163,7 +174,7 @@ Huella huella(const QTransform& t, const QRectF& r, double margen) {
     return h;
 }
 
-// Parts many cards share (an add mark of a colour, a price pill, initials),
+// Parts many cards share (an add mark of a colour, a price pill, initials, a badge),
 // painted once per look and place within a device pixel, then copied.
 QCache<QByteArray, QImage>& piezas() {
     static QCache<QByteArray, QImage> cache(8 * 1024 * 1024);
@@ -357,13 +368,17 @@ void pintarContenido(QPainter& painter, const Marco& m, const ProductCard::Datos
     if (d.badge) {
         const QFont f = fuente(compacto ? 9 : 10, 700);
         const QString t = d.badge->texto.toUpper();
-        const double w = QFontMetricsF(f).horizontalAdvance(t) + 12;
-        QRectF b(rect.right() - w - 8, rect.top() + 8, w, compacto ? 16 : 18);
-        pill(painter, b, QColor(Qt::white));
-        pill(painter, b, alpha(d.badge->color, 0.14));
-        painter.setFont(f);
-        painter.setPen(QColor::fromRgba(d.badge->color));
-        painter.drawText(b, Qt::AlignCenter, t);
+        const double w = anchoDe(f, t) + 12;
+        const QRectF b(rect.right() - w - 8, rect.top() + 8, w, compacto ? 16 : 18);
+        const QRgb color = d.badge->color;
+        pieza(painter, b, "badge" + QByteArray::number(color) + ',' + QByteArray::number(f.pixelSize()) + ',' + t.toUtf8(),
+              [&](QPainter& q) {
+                  pill(q, b, QColor(Qt::white));
+                  pill(q, b, alpha(color, 0.14));
+                  q.setFont(f);
+                  q.setPen(QColor::fromRgba(color));
+                  q.drawText(b, Qt::AlignCenter, t);
+              });
     }
 }
 
