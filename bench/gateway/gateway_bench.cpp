@@ -48,10 +48,17 @@ using testing_support::BackendFixture;
 
 namespace {
 
+// Waits for `done`, looking every millisecond: the subscribers time their own messages,
+// so this thread only paces the rounds, and a thread polling without rest would take
+// a core from the gateway and the clients it measures.
 void spin(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (done() || t.elapsed() >= timeoutMs) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // One keep-alive client on its own thread: sends the request, reads the whole
