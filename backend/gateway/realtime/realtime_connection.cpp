@@ -97,13 +97,17 @@ void RealtimeConnection::send(const QString& topic, const QString& event, const 
     write(messageText(jsonOf(topic), jsonOf(event), {QJsonDocument(payload).toJson(QJsonDocument::Compact)}, ref, joinRef));
 }
 
-QByteArray RealtimeConnection::changeText(const QString& topic, const QByteArray& dataJson,
-                                          const QByteArray& idsJson) const {
+QByteArray RealtimeConnection::changeText(const QString& topic, const QByteArray& topicJson, quint64 version,
+                                          const QByteArray& dataJson, const QByteArray& idsJson) const {
     if (!isOpen()) return QByteArray();
-    const auto it = channels_.constFind(topic);
-    if (it == channels_.constEnd()) return QByteArray();
+    const QByteArray* json = &topicJson;
+    if (version != channelsVersion_) {
+        const auto it = channels_.constFind(topic);
+        if (it == channels_.constEnd()) return QByteArray();
+        json = &it->topicJson;
+    }
     static const QByteArray event = QByteArrayLiteral("\"postgres_changes\"");
-    return messageText(it->topicJson, event, {"{\"data\":", dataJson, ",\"ids\":", idsJson, "}"}, QJsonValue(), QJsonValue());
+    return messageText(*json, event, {"{\"data\":", dataJson, ",\"ids\":", idsJson, "}"}, QJsonValue(), QJsonValue());
 }
 
 // The message around a payload already in JSON, in the form a JSON document of it
@@ -157,6 +161,7 @@ void RealtimeConnection::expireChannel(const QString& topic, const QString& mess
                      {QStringLiteral("extension"), QStringLiteral("system")},
                      {QStringLiteral("channel"), topic.section(u':', 1)}});
     channels_.remove(topic);
+    ++channelsVersion_;
     send(topic, QStringLiteral("phx_close"), QJsonObject(), joinRef, joinRef);
 }
 
@@ -206,6 +211,7 @@ void RealtimeConnection::onMessage(const QString& text) {
     if (event == u"phx_leave") {
         const QString jr = it->joinRef;
         channels_.erase(it);
+        ++channelsVersion_;
         reply(QStringLiteral("ok"), QJsonObject());
         send(topic, QStringLiteral("phx_close"), QJsonObject(), jr, jr);
         return;
@@ -273,6 +279,7 @@ void RealtimeConnection::join(const QString& topic, const QJsonObject& payload, 
     }
     const bool hasChanges = !ch.subscriptions.empty();
     channels_.insert(topic, std::move(ch));
+    ++channelsVersion_;
     send(topic, QStringLiteral("phx_reply"),
          QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
                      {QStringLiteral("response"), QJsonObject{{QStringLiteral("postgres_changes"), ids}}}},

@@ -55,9 +55,14 @@ public:
     const QMap<QString, RealtimeChannel>& channels() const { return channels_; }
     void send(const QString& topic, const QString& event, const QJsonObject& payload,
               const QJsonValue& ref = QJsonValue(), const QJsonValue& joinRef = QJsonValue());
+    // Moves on whenever a channel is joined, left or closed.
+    quint64 channelsVersion() const { return channelsVersion_; }
     // The message of a change on a channel still joined, {"data":…,"ids":…} from parts
-    // already in compact JSON; empty when the channel is gone.
-    QByteArray changeText(const QString& topic, const QByteArray& dataJson, const QByteArray& idsJson) const;
+    // already in compact JSON; empty when the channel is gone. `topicJson` is the
+    // channel's as it was at `version`; the channel is looked up again only when the
+    // channels changed since.
+    QByteArray changeText(const QString& topic, const QByteArray& topicJson, quint64 version,
+                          const QByteArray& dataJson, const QByteArray& idsJson) const;
     // Writes a message, on the socket's thread.
     void write(const QByteArray& text);
     // Closes a channel whose token is no longer valid.
@@ -92,6 +97,7 @@ private:
     QJsonObject socketClaims_;
     bool arrays_ = false;
     QMap<QString, RealtimeChannel> channels_;  // a map: most sockets hold one channel, cheap to walk
+    quint64 channelsVersion_ = 0;
     QTimer* idle_ = nullptr;
 };
 

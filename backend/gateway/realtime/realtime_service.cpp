@@ -198,6 +198,8 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     struct Target {
         QPointer<RealtimeConnection> connection;
         QString topic;
+        QByteArray topicJson;
+        quint64 version = 0;  // the connection's channels when gathered
         QByteArray ids;  // JSON array of the matching subscriptions
         int claimSet = 0;
     };
@@ -211,6 +213,9 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     std::vector<ClaimSet> claimSets;
     QHash<QByteArray, int> claimSetOf;
     int lastSet = -1;
+    // The first set's check starts as soon as the set is met: its round trip to the
+    // database runs while the rest of the subscribers are gathered.
+    std::optional<QCoro::Task<std::optional<QJsonArray>>> firstCheck;
     for (const QPointer<RealtimeConnection>& c : std::as_const(connections_)) {
         if (!c || !c->isOpen()) continue;
         for (const RealtimeChannel& ch : c->channels()) {
@@ -236,9 +241,10 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
                     lastSet = int(claimSets.size());
                     claimSetOf.insert(ch.claimsKey, lastSet);
                     claimSets.push_back(ClaimSet{ch.claimsKey, ch.claims});
+                    if (!firstCheck) firstCheck.emplace(visibility_->visibleColumns(schema, table, row, ch.claims));
                 }
             }
-            targets.push_back(Target{c, ch.topic, std::move(ids), lastSet});
+            targets.push_back(Target{c, ch.topic, ch.topicJson, c->channelsVersion(), std::move(ids), lastSet});
         }
     }
     if (targets.empty()) co_return;
@@ -249,7 +255,10 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     for (size_t k = 0; k < claimSets.size(); ++k) {
         std::optional<QJsonArray> columns;
         try {
-            columns = co_await visibility_->visibleColumns(schema, table, row, claimSets[k].claims);
+            if (k == 0)
+                columns = co_await std::move(*firstCheck);
+            else
+                columns = co_await visibility_->visibleColumns(schema, table, row, claimSets[k].claims);
         } catch (const std::exception& e) {
             qWarning("[Realtime] no se pudo comprobar la visibilidad en %s: %s", qPrintable(table), e.what());
         }
@@ -278,7 +287,7 @@ QCoro::Task<> RealtimeService::deliver(QJsonObject change) {
     for (const Target& t : targets) {
         const std::optional<QByteArray>& data = dataFor[size_t(t.claimSet)];
         if (!t.connection || !data) continue;
-        QByteArray text = t.connection->changeText(t.topic, *data, t.ids);
+        QByteArray text = t.connection->changeText(t.topic, t.topicJson, t.version, *data, t.ids);
         if (text.isEmpty()) continue;
         RealtimeWorker* worker = t.connection->worker();
         if (!worker) {
