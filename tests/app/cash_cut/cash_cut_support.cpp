@@ -19,13 +19,19 @@ using testing_support::waitUntil;
 
 namespace cash_cut {
 
-void limpiarDemo(const QString& uid) {
+void limpiar(const QString& idNegocio, const QString& uid) {
     auto& be = BackendFixture::instance();
     be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
             "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-            {ui_test::kDemoNegocio});
-    be.exec(u"delete from interno.intentos_pin where clave = $1"_s,
-            {u"negocio:"_s + ui_test::kDemoNegocio + u":"_s + uid});
+            {idNegocio});
+    be.exec(u"delete from interno.intentos_pin where clave = $1"_s, {u"negocio:"_s + idNegocio + u":"_s + uid});
+}
+
+void limpiarDemo(const QString& uid) { limpiar(ui_test::kDemoNegocio, uid); }
+
+const ui_test::NegocioPropio& negocio() {
+    static const ui_test::NegocioPropio propio = ui_test::crearNegocioPropio();
+    return propio;
 }
 
 ImpresoraDeCaja::ImpresoraDeCaja(QString idEmpleado, quint16 port) : id_(std::move(idEmpleado)) {

@@ -10,13 +10,18 @@
 
 #include "presentation/app/cobalu_merkando_app.h"
 #include "presentation/screens/shell/auth_guard.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 namespace cash_cut {
 
-// Every open session of the demo business is closed, and no failed PIN
-// attempts are held for `uid`.
+// Every open session of the business is closed, and no failed PIN attempts
+// are held there for `uid`.
+void limpiar(const QString& idNegocio, const QString& uid);
 void limpiarDemo(const QString& uid);
+
+// This process's own business, made on first use.
+const ui_test::NegocioPropio& negocio();
 
 class Programa {
 public:
@@ -58,9 +63,9 @@ QString capturaConDialogo(QWidget* pantalla, QDialog* dialogo, QSize size, const
 
 QString visibleText(QWidget* root);
 
-// The demo employee `idEmpleado` prints at a network cashier printer "Caja Mostrador"
+// The employee `idEmpleado` prints at a network cashier printer "Caja Mostrador"
 // on 127.0.0.1:`port` (the row's `impresora`); the row is put back as it was on
-// destruction. Tests using it take the demo_printers lock.
+// destruction. Tests using it on a demo employee take the demo_printers lock.
 class ImpresoraDeCaja {
 public:
     ImpresoraDeCaja(QString idEmpleado, quint16 port);

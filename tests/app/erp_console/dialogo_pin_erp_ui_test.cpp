@@ -1,4 +1,4 @@
-// The finance-console PIN dialog with the demo administrator acting on the device:
+// The finance-console PIN dialog with an administrator acting on the device:
 // entry, set-up, replacing a PIN, the back end's lock and a cashier's refusal.
 
 #include <gtest/gtest.h>
@@ -21,25 +21,25 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kNuevoAdmin = u"erp-admin-sin-pin"_s;
+const QString kNuevoAdmin = u"erp-admin-sin-pin-"_s + BackendFixture::newUuid().left(8);
 
 QString clave(const QString& objetivo) {
-    return u"erp:"_s + ui_test::kDemoNegocio + u":"_s + objetivo + u":"_s + ui_test::kDemoAdmin;
+    return u"erp:"_s + cash_cut::negocio().id + u":"_s + objetivo + u":"_s + cash_cut::negocio().admin;
 }
 
 class PinErpDialogo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
         auto& be = BackendFixture::instance();
         be.exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($1, 'Irma', 'admin', $2::uuid) "
                 "on conflict (id) do nothing"_s,
-                {kNuevoAdmin, ui_test::kDemoNegocio});
+                {kNuevoAdmin, cash_cut::negocio().id});
         be.exec(u"insert into public.empleados_negocio(id, id_negocio, pin_acceso, rol, nombre_pos) "
                 "values ($1, $2::uuid, '616161', 'admin', 'Irma') on conflict do nothing"_s,
-                {kNuevoAdmin, ui_test::kDemoNegocio});
+                {kNuevoAdmin, cash_cut::negocio().id});
         programa = new Programa();
-        ASSERT_TRUE(programa->entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(programa->entrar(cash_cut::negocio().admin, u"222222"_s));
     }
     static void TearDownTestSuite() {
         delete programa;
@@ -47,17 +47,17 @@ protected:
         auto& be = BackendFixture::instance();
         be.exec(u"delete from public.empleados_negocio where id = $1"_s, {kNuevoAdmin});
         be.exec(u"delete from public.profiles where id = $1"_s, {kNuevoAdmin});
-        cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     }
     void TearDown() override {
         auto& be = BackendFixture::instance();
-        be.exec(u"delete from interno.intentos_pin where clave like 'erp:%'"_s, {});
+        be.exec(u"delete from interno.intentos_pin where clave like $1"_s, {u"erp:"_s + cash_cut::negocio().id + u":%"_s});
         be.exec(u"update interno.pines_empleado set pin_erp = null where id = $1"_s, {kNuevoAdmin});
     }
 
     std::unique_ptr<DialogoPinErp> nuevo(DialogoPinErp::Fase fase, const QString& objetivo) {
         auto d = std::make_unique<DialogoPinErp>(DialogoPinErp::serviciosDe(programa->container()), fase,
-                                                 ui_test::kDemoNegocio, objetivo, false, programa->root.get());
+                                                 cash_cut::negocio().id, objetivo, false, programa->root.get());
         d->open();
         return d;
     }
@@ -72,7 +72,7 @@ protected:
     }
     static bool verifica(const QString& objetivo, const QString& pin) {
         return testing_support::await(
-            programa->container().get<PinErpRemoteDataSource>().verificar(ui_test::kDemoNegocio, objetivo, pin));
+            programa->container().get<PinErpRemoteDataSource>().verificar(cash_cut::negocio().id, objetivo, pin));
     }
 
     // After a sign-out of the acting employee: types `pin` at the PIN entry.
@@ -90,7 +90,7 @@ protected:
 Programa* PinErpDialogo::programa = nullptr;
 
 TEST_F(PinErpDialogo, ElSextoDigitoEntraYUnErrorVaciaLosPuntos) {
-    auto d = nuevo(DialogoPinErp::Fase::acceso, ui_test::kDemoAdmin);
+    auto d = nuevo(DialogoPinErp::Fase::acceso, cash_cut::negocio().admin);
     QSignalSpy fin(d.get(), &QDialog::finished);
     EXPECT_FALSE(d->botonGuardar()->isVisible());
     teclear(d.get(), u"99922"_s);
@@ -153,7 +153,7 @@ TEST_F(PinErpDialogo, UnGuardadoFallidoConservaLosDigitos) {
 
 TEST_F(PinErpDialogo, CambiarloPidePrimeroElActual) {
     BackendFixture::instance().exec(u"select interno.pines_aplicar($1, $2::uuid, null, '727272')"_s,
-                                    {kNuevoAdmin, ui_test::kDemoNegocio});
+                                    {kNuevoAdmin, cash_cut::negocio().id});
     auto d = nuevo(DialogoPinErp::Fase::actual, kNuevoAdmin);
     QSignalSpy fin(d.get(), &QDialog::finished);
     EXPECT_FALSE(d->botonGuardar()->isVisible());
@@ -176,8 +176,8 @@ TEST_F(PinErpDialogo, ElBloqueoSeLeeEnLaLineaDeError) {
     BackendFixture::instance().exec(
         u"insert into interno.intentos_pin(clave, fallos, nivel, bloqueado_hasta) values ($1, 0, 1, "
         "now() + interval '9 min 30 s') on conflict (clave) do update set bloqueado_hasta = excluded.bloqueado_hasta"_s,
-        {clave(ui_test::kDemoAdmin)});
-    auto d = nuevo(DialogoPinErp::Fase::acceso, ui_test::kDemoAdmin);
+        {clave(cash_cut::negocio().admin)});
+    auto d = nuevo(DialogoPinErp::Fase::acceso, cash_cut::negocio().admin);
     teclear(d.get(), u"999222"_s);  // even the right PIN waits for the lock
     ASSERT_TRUE(libre(d.get()));
     EXPECT_EQ(d->textoError(), u"Demasiados intentos fallidos. Intenta de nuevo en 10 min."_s);
@@ -196,7 +196,7 @@ TEST_F(PinErpDialogo, SolicitarAccesoAbreSegunElEstadoYRechazaAUnCajero) {
 
     // A cashier acting: the refusal and no dialog.
     testing_support::await(activo.logoutEmpleado());
-    ASSERT_TRUE(teclearEnLaEntrada(u"333333"_s, ui_test::kDemoCajero));
+    ASSERT_TRUE(teclearEnLaEntrada(u"333333"_s, cash_cut::negocio().cajero));
     for (bool configurar : {false, true}) {
         auto s = DialogoPinErp::serviciosDe(programa->container());
         const bool r = testing_support::await(configurar ? DialogoPinErp::solicitarConfiguracion(programa->root.get(), s)
@@ -208,7 +208,7 @@ TEST_F(PinErpDialogo, SolicitarAccesoAbreSegunElEstadoYRechazaAUnCajero) {
         EXPECT_EQ(cash_cut::dialogosVisibles<DialogoPinErp>(), 0);
     }
     testing_support::await(activo.logoutEmpleado());
-    ASSERT_TRUE(teclearEnLaEntrada(u"222222"_s, ui_test::kDemoAdmin));
+    ASSERT_TRUE(teclearEnLaEntrada(u"222222"_s, cash_cut::negocio().admin));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The console's drawer, group title and group picker over the demo business's
-// groups, with the demo administrator acting: entries, replace versus push, the
+// The console's drawer, group title and group picker over a business's groups,
+// with its administrator acting: entries, replace versus push, the
 // way back to the point of sale, the lock, and the picker's choice.
 
 #include <gtest/gtest.h>
@@ -62,30 +62,30 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kBar = u"e0000000-0000-4000-8000-0000000c0001"_s;
-const QString kCocina = u"e0000000-0000-4000-8000-0000000c0002"_s;
-const QString kLuz = u"e0000000-0000-4000-8000-0000000c0101"_s;
-const QString kRenta = u"e0000000-0000-4000-8000-0000000c0102"_s;
+const QString kBar = BackendFixture::newUuid();
+const QString kCocina = BackendFixture::newUuid();
+const QString kLuz = BackendFixture::newUuid();
+const QString kRenta = BackendFixture::newUuid();
 
 class ConsolaMarco : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
         auto& be = BackendFixture::instance();
         be.exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, color, icono, orden, balance) values "
                 "($1::uuid, $3::uuid, 'Bar (consola)', '#3B82F6', 'glass-water', 1, 1250.5), "
                 "($2::uuid, $3::uuid, 'Cocina (consola)', '#EF4444', 'utensils', 2, -200.25) on conflict do nothing"_s,
-                {kBar, kCocina, ui_test::kDemoNegocio});
+                {kBar, kCocina, cash_cut::negocio().id});
         programa = new Programa();
-        ASSERT_TRUE(programa->entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(programa->entrar(cash_cut::negocio().admin, u"222222"_s));
         ErpProvider& erp = programa->container().get<ErpProvider>();
-        testing_support::await(erp.cargarDatos(ui_test::kDemoNegocio, true));
+        testing_support::await(erp.cargarDatos(cash_cut::negocio().id, true));
     }
     static void TearDownTestSuite() {
         delete programa;
         programa = nullptr;
         BackendFixture::instance().exec(u"delete from grupos_negocio where id_grupo in ($1::uuid, $2::uuid)"_s, {kBar, kCocina});
-        cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     }
     void SetUp() override {
         Navigator::navigatorKey()->popToFirst();
@@ -109,7 +109,7 @@ protected:
             if (b->accessibleName() == texto) return b;
         return nullptr;
     }
-    static double sumaDemo() {
+    static double sumaGrupos() {
         double s = 0;
         for (const GrupoNegocio& g : erp().grupos()) s += g.balance;
         return s;
@@ -127,7 +127,7 @@ TEST_F(ConsolaMarco, ElCajonMuestraQuienYElSaldoDeTodosLosGrupos) {
     EXPECT_EQ(d->findChild<QLabel*>(u"nombreErp"_s)->text(),
               programa->container().get<ProfileProvider>().profile()->nombre);
     // The sum ignores the selected group.
-    EXPECT_EQ(d->findChild<QLabel*>(u"balanceErp"_s)->text(), u"Balance: "_s + Money::formatGrouped(sumaDemo()));
+    EXPECT_EQ(d->findChild<QLabel*>(u"balanceErp"_s)->text(), u"Balance: "_s + Money::formatGrouped(sumaGrupos()));
     QStringList textos;
     for (QPushButton* b : d->findChildren<QPushButton*>(u"entradaErp"_s)) textos << b->accessibleName();
     EXPECT_EQ(textos, (QStringList{u"Inicio"_s, u"Cuentas (Grupos)"_s, u"Gráficos"_s, u"Categorías"_s, u"Proveedores"_s,
@@ -222,7 +222,7 @@ TEST_F(ConsolaMarco, DelPinAlDashboardYDeVuelta) {
 TEST_F(ConsolaMarco, ElSelectorEligeGrupoOTotal) {
     ErpGroupSelectorTitle titulo(erp());
     EXPECT_EQ(titulo.nombreMostrado(), u"Total"_s);
-    EXPECT_EQ(titulo.balanceMostrado(), Money::formatGrouped(sumaDemo()));
+    EXPECT_EQ(titulo.balanceMostrado(), Money::formatGrouped(sumaGrupos()));
 
     auto tarea = ModalSelectorGrupo::show(programa->root.get(), erp());
     ModalSelectorGrupo* m = nullptr;
@@ -419,31 +419,31 @@ protected:
     static void SetUpTestSuite() {
         ConsolaMarco::SetUpTestSuite();
         auto& be = BackendFixture::instance();
-        // The figures below are this fixture's alone: movements other tests left in the demo ledger go first.
+        // The figures below are this fixture's alone: movements earlier tests left in the ledger go first.
         be.exec(u"do $$ begin set local session_replication_role = replica; "
-                "delete from erp_transacciones where id_negocio = 'd0000000-0000-4000-8000-000000000001'; end $$"_s);
+                "delete from erp_transacciones where id_negocio = '"_s + cash_cut::negocio().id + u"'; end $$"_s);
         be.exec(u"insert into erp_categorias (id_categoria_erp, id_negocio, nombre, tipo, icono, color) values "
                 "($1::uuid, $3::uuid, 'Luz (consola)', 'gasto', 'zap', '#F59E0B'), "
                 "($2::uuid, $3::uuid, 'Renta (consola)', 'gasto', 'building', '#3B82F6') on conflict do nothing"_s,
-                {kLuz, kRenta, ui_test::kDemoNegocio});
+                {kLuz, kRenta, cash_cut::negocio().id});
         be.exec(u"insert into erp_transacciones (id_negocio, id_categoria_erp, id_grupo, tipo, monto, fecha, metodo_pago, "
                 "tipo_asignacion, etiquetas) select $1::uuid, $2::uuid, $3::uuid, 'gasto', 10 * g, "
                 "date_trunc('month', localtimestamp) + (g || ' hours')::interval, 'efectivo', 'especifico', '{consola}' "
                 "from generate_series(1, 16) g"_s,
-                {ui_test::kDemoNegocio, kLuz, kCocina});
+                {cash_cut::negocio().id, kLuz, kCocina});
         be.exec(u"insert into erp_transacciones (id_negocio, id_categoria_erp, id_grupo, tipo, monto, fecha, metodo_pago, "
                 "tipo_asignacion, distribucion_prorrateo, etiquetas) values ($1::uuid, $2::uuid, $3::uuid, 'gasto', 100, "
                 "date_trunc('month', localtimestamp) + interval '20 hours', 'tarjeta', 'prorrateo', "
                 "jsonb_build_array(jsonb_build_object('id_grupo', $3::text, 'nombre_grupo', 'Bar (consola)', 'porcentaje', 40, 'monto', 40), "
                 "jsonb_build_object('id_grupo', $4::text, 'nombre_grupo', 'Cocina (consola)', 'porcentaje', 60, 'monto', 60)), '{consola}')"_s,
-                {ui_test::kDemoNegocio, kLuz, kBar, kCocina});
-        testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+                {cash_cut::negocio().id, kLuz, kBar, kCocina});
+        testing_support::await(erp().cargarDatos(cash_cut::negocio().id, true));
     }
     static void TearDownTestSuite() {
         ConsolaMarco::TearDownTestSuite();
         auto& be = BackendFixture::instance();
         be.exec(u"delete from erp_transacciones where id_negocio = $1::uuid and ('consola' = any(etiquetas) or id_categoria_erp = $2::uuid)"_s,
-                {ui_test::kDemoNegocio, kLuz});
+                {cash_cut::negocio().id, kLuz});
         be.exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kLuz, kRenta});
     }
     void SetUp() override {
@@ -642,8 +642,8 @@ TEST_F(DashboardConsola, ElTicketSaleEnLaImpresoraDeCajaYUnaCaidaSeNombra) {
     LinePrinterPluginRegisterWithRegistrar(&lineas);
     auto& empleados = programa->container().get<EmpleadosProvider>();
     {
-        cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
-        testing_support::await(empleados.cargarEmpleados(ui_test::kDemoNegocio));
+        cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
+        testing_support::await(empleados.cargarEmpleados(cash_cut::negocio().id));
 
         auto abrirTicket = [&]() -> DialogoTicketErp* {
             ui_test::click(ui_test::find<QPushButton>(&d, u"informesErp"_s));
@@ -664,7 +664,7 @@ TEST_F(DashboardConsola, ElTicketSaleEnLaImpresoraDeCajaYUnaCaidaSeNombra) {
         // printer was written may still be arriving).
         ASSERT_TRUE(waitUntil([&] {
             for (const Empleado& e : empleados.empleados())
-                if (e.id == ui_test::kDemoAdmin) return e.impresoraCaja && e.impresoraCaja->port == impresora.port();
+                if (e.id == cash_cut::negocio().admin) return e.impresoraCaja && e.impresoraCaja->port == impresora.port();
             return false;
         }));
         ui_test::click(ticket->botonImprimir());
@@ -711,7 +711,7 @@ TEST_F(DashboardConsola, ElTicketSaleEnLaImpresoraDeCajaYUnaCaidaSeNombra) {
         cash_cut::capturaConDialogo(programa->root.get(), ticket, {390, 844}, u"erp_ticket_impresora_caida_390"_s);
         Navigator::navigatorKey()->popToFirst();
     }
-    testing_support::await(empleados.cargarEmpleados(ui_test::kDemoNegocio));
+    testing_support::await(empleados.cargarEmpleados(cash_cut::negocio().id));
 }
 
 TEST_F(DashboardConsola, DetalleDeCategoriaPorDiaYBusqueda) {
@@ -771,8 +771,8 @@ TEST_F(DashboardConsola, DetalleFiltraPorCuentaDesdeSuHoja) {
     const QString larga = u"Recibo bimestral de la luz del local pagado en ventanilla, con el comprobante impreso "
                           "guardado en la carpeta de gastos fijos del mes junto a los demás recibos"_s;
     be.exec(u"update erp_transacciones set descripcion = $3 where id_negocio = $1::uuid and id_categoria_erp = $2::uuid and monto = 160"_s,
-            {ui_test::kDemoNegocio, kLuz, larga});
-    testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+            {cash_cut::negocio().id, kLuz, larga});
+    testing_support::await(erp().cargarDatos(cash_cut::negocio().id, true));
     ErpCategoria luz;
     for (const ErpCategoria& c : erp().categorias())
         if (c.idCategoriaErp == kLuz) luz = c;
@@ -835,8 +835,8 @@ TEST_F(DashboardConsola, DetalleFiltraPorCuentaDesdeSuHoja) {
     ui_test::screenshot(programa->root.get(), {1280, 800}, u"erp_categoria_detalle_tarjetas_1280"_s);
 
     be.exec(u"update erp_transacciones set descripcion = null where id_negocio = $1::uuid and id_categoria_erp = $2::uuid and monto = 160"_s,
-            {ui_test::kDemoNegocio, kLuz});
-    testing_support::await(erp().cargarDatos(ui_test::kDemoNegocio, true));
+            {cash_cut::negocio().id, kLuz});
+    testing_support::await(erp().cargarDatos(cash_cut::negocio().id, true));
     Navigator::navigatorKey()->popToFirst();
 }
 

@@ -1,4 +1,4 @@
-// The console's entry forms and views against the demo business: a save keeps its
+// The console's entry forms and views against a business of its own: a save keeps its
 // operation id only while its input is unchanged, the dashboard's tabs follow a swipe,
 // and a receipt photo zooms and pans.
 
@@ -42,11 +42,10 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kNegocio = ui_test::kDemoNegocio;
-const QString kOrigen = u"e0000000-0000-4000-8000-0000000d0001"_s;
-const QString kDestino = u"e0000000-0000-4000-8000-0000000d0002"_s;
-const QString kPapeleria = u"e0000000-0000-4000-8000-0000000d0101"_s;
-const QString kLimpieza = u"e0000000-0000-4000-8000-0000000d0102"_s;
+const QString kOrigen = BackendFixture::newUuid();
+const QString kDestino = BackendFixture::newUuid();
+const QString kPapeleria = BackendFixture::newUuid();
+const QString kLimpieza = BackendFixture::newUuid();
 
 class EntradasConsola : public ::testing::Test {
 protected:
@@ -54,14 +53,14 @@ protected:
         borrar();
         be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values "
                   "($1::uuid, $3::uuid, 'Caja chica (ids)', 1000), ($2::uuid, $3::uuid, 'Banco (ids)', 0)"_s,
-                  {kOrigen, kDestino, kNegocio});
+                  {kOrigen, kDestino, cash_cut::negocio().id});
         be().exec(u"insert into erp_categorias (id_categoria_erp, id_negocio, nombre, tipo, icono, color) values "
                   "($1::uuid, $3::uuid, 'Papelería (ids)', 'gasto', 'file-text', '#3B82F6'), "
                   "($2::uuid, $3::uuid, 'Limpieza (ids)', 'gasto', 'sparkles', '#10B981')"_s,
-                  {kPapeleria, kLimpieza, kNegocio});
+                  {kPapeleria, kLimpieza, cash_cut::negocio().id});
         programa = new Programa();
-        ASSERT_TRUE(programa->entrar(ui_test::kDemoAdmin, u"222222"_s));
-        testing_support::await(erp().cargarDatos(kNegocio, true));
+        ASSERT_TRUE(programa->entrar(cash_cut::negocio().admin, u"222222"_s));
+        testing_support::await(erp().cargarDatos(cash_cut::negocio().id, true));
     }
     static void TearDownTestSuite() {
         delete programa;
@@ -71,7 +70,7 @@ protected:
     static void borrar() {
         be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and (id_categoria_erp in ($2::uuid, $3::uuid) "
                   "or id_grupo in ($4::uuid, $5::uuid))"_s,
-                  {kNegocio, kPapeleria, kLimpieza, kOrigen, kDestino});
+                  {cash_cut::negocio().id, kPapeleria, kLimpieza, kOrigen, kDestino});
         be().exec(u"delete from erp_categorias where id_categoria_erp in ($1::uuid, $2::uuid)"_s, {kPapeleria, kLimpieza});
         be().exec(u"delete from grupos_negocio where id_grupo in ($1::uuid, $2::uuid)"_s, {kOrigen, kDestino});
     }
@@ -161,7 +160,7 @@ TEST_F(EntradasConsola, UnReintentoSinCambiosLlevaElMismoIdYNoDuplica) {
 TEST_F(EntradasConsola, ElTituloYLosDiasRapidosSeLeenEnteros) {
     ErpTransaccion guardada;
     guardada.idTransaccion = BackendFixture::newUuid();
-    guardada.idNegocio = kNegocio;
+    guardada.idNegocio = cash_cut::negocio().id;
     guardada.tipo = u"gasto"_s;
     guardada.monto = 10;
     guardada.fecha = QDateTime::currentDateTime();
@@ -236,15 +235,15 @@ TEST_F(EntradasConsola, UnaTransferenciaEditadaTrasUnIntentoLlevaOtroIdDeOperaci
 // A try whose answer was lost, saved again unchanged, moves the money once; changing
 // the amount, the target or the source afterwards takes a new id every time.
 TEST_F(EntradasConsola, UnaTransferenciaReintentadaSinCambiosSeAplicaUnaVez) {
-    const QString tercero = u"e0000000-0000-4000-8000-0000000d0003"_s;
+    const QString tercero = BackendFixture::newUuid();
     auto quitarTercero = [&] {
         be().exec(u"delete from erp_transacciones where id_grupo = $1::uuid"_s, {tercero});
         be().exec(u"delete from grupos_negocio where id_grupo = $1::uuid"_s, {tercero});
     };
     quitarTercero();
     be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
-              "'Sucursal (ids)', 0)"_s, {tercero, kNegocio});
-    testing_support::await(erp().cargarDatos(kNegocio, true));
+              "'Sucursal (ids)', 0)"_s, {tercero, cash_cut::negocio().id});
+    testing_support::await(erp().cargarDatos(cash_cut::negocio().id, true));
     const double origenAntes = balance(kOrigen);
     const double destinoAntes = balance(kDestino);
     ModalTransferenciaFondos::show(Navigator::navigatorKey()->top(), programa->container(), kOrigen);
@@ -271,7 +270,7 @@ TEST_F(EntradasConsola, UnaTransferenciaReintentadaSinCambiosSeAplicaUnaVez) {
     EXPECT_DOUBLE_EQ(balance(kDestino), destinoAntes + 40);
     EXPECT_DOUBLE_EQ(balance(kOrigen), origenAntes - 40);
     EXPECT_EQ(be().queryOne(u"select count(*)::int as n from erp_transacciones where id_negocio = $1::uuid "
-                            "and descripcion like '%: Reintento'"_s, {kNegocio}).value("n").toInt(), 2)
+                            "and descripcion like '%: Reintento'"_s, {cash_cut::negocio().id}).value("n").toInt(), 2)
         << "one outgoing and one incoming movement";
     ASSERT_TRUE(waitUntil([&] { return vivo.isNull() || !vivo->isVisible(); })) << "closed after the transfer";
 
@@ -401,7 +400,7 @@ TEST_F(EntradasConsola, ElComprobanteCompletoCabeEnLaVentanaConEsquinasCurvas) {
         programa->root->resize(tam);
         ErpTransaccion guardada;
         guardada.idTransaccion = BackendFixture::newUuid();
-        guardada.idNegocio = kNegocio;
+        guardada.idNegocio = cash_cut::negocio().id;
         guardada.tipo = u"gasto"_s;
         guardada.monto = 10;
         guardada.fecha = QDateTime::currentDateTime();

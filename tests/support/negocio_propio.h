@@ -1,0 +1,23 @@
+#pragma once
+// A business of the test's own, shaped as the demo business: its settings and
+// opening hours, and its five people with the same names, roles and PINs
+// (dueña 111111, administrador 222222, cajero 333333, mesero 444444,
+// cocinero 555555; finance PINs 999111 and 999222) under fresh ids. Its
+// registers, sessions and PIN attempts are no one else's, so a test that signs
+// in and changes them needs no lock. The catalogue and floor plan are not copied.
+//
+//   const ui_test::NegocioPropio n = ui_test::crearNegocioPropio();
+//   programa.entrar(n.admin, u"222222"_s);
+
+#include <QtCore/QString>
+
+namespace ui_test {
+
+struct NegocioPropio {
+    QString id;
+    QString duena, admin, cajero, mesero, cocinero;
+};
+
+NegocioPropio crearNegocioPropio();
+
+}  // namespace ui_test
