@@ -39,22 +39,22 @@ struct Filas {
     QString mesa(const QString& nombre) {
         const QString id = BackendFixture::newUuid();
         be().exec(u"insert into mesas (id_mesa, id_negocio, nombre_mesa, estatus) values ($1::uuid, $2::uuid, $3, 'ocupada')"_s,
-                  {id, ui_test::kDemoNegocio, nombre});
+                  {id, cash_cut::negocio().id, nombre});
         mesas << id;
         return id;
     }
     QString proveedor(const QString& nombre) {
         const QString id = BackendFixture::newUuid();
         be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, $3)"_s,
-                  {id, ui_test::kDemoNegocio, nombre});
+                  {id, cash_cut::negocio().id, nombre});
         proveedores << id;
         return id;
     }
     QString venta(const QString& idMesa, double total) {
         const QString id = BackendFixture::newUuid();
         be().exec(u"insert into ventas(id_venta, id_negocio, id_usuario, id_mesa, total, subtotal, tipo_entrega) "
-                  "values ($1::uuid, $2::uuid, 'demo-admin', $3::uuid, $4, $4, 'local')"_s,
-                  {id, ui_test::kDemoNegocio, idMesa, total});
+                  "values ($1::uuid, $2::uuid, $5, $3::uuid, $4, $4, 'local')"_s,
+                  {id, cash_cut::negocio().id, idMesa, total, cash_cut::negocio().admin});
         ventas << id;
         return id;
     }
@@ -84,29 +84,29 @@ QString metodo(const QString& idVenta) {
 
 // An administrator signed in with her register open at the given float.
 bool conCajaAbierta(Programa& p, double fondo) {
-    if (!p.entrar(ui_test::kDemoAdmin, u"222222"_s)) return false;
+    if (!p.entrar(cash_cut::negocio().admin, u"222222"_s)) return false;
     auto& cortes = p.container().get<CortesCajaProvider>();
     if (!ui_test::waitForState(cortes, [](const CortesCajaState& s) {
             return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
         }))
         return false;
-    return await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, fondo)).has_value();
+    return await(cortes.abrir(cash_cut::negocio().id, cash_cut::negocio().admin, false, fondo)).has_value();
 }
 
 TEST(CierreCreditoMesas, MandarTodoACreditoLiberaLasMesas) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Filas f;
     const QString terraza = f.mesa(u"Terraza 1"_s);
     const QString barra = f.mesa(u"Barra 2"_s);
     const QString una = f.venta(terraza, 180);
     const QString otra = f.venta(barra, 95);
     Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     auto& cortes = p.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    const auto corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, 100));
+    const auto corte = await(cortes.abrir(cash_cut::negocio().id, cash_cut::negocio().admin, false, 100));
     ASSERT_TRUE(corte);
 
     auto* pantalla = new CorteCajaScreen(CorteCajaScreen::serviciosDe(p.container()));
@@ -134,13 +134,13 @@ TEST(CierreCreditoMesas, MandarTodoACreditoLiberaLasMesas) {
     EXPECT_TRUE(cortes.cortePropio());
     EXPECT_EQ(estatus(terraza), u"libre"_s);
     Navigator::navigatorKey()->pop();
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 // An account opened on a table while the pending list was on screen keeps that table
 // occupied: the close never writes "libre" over what the back end decided.
 TEST(CierreCreditoMesas, UnaMesaConOtraCuentaAbiertaSigueOcupada) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Filas f;
     const QString terraza = f.mesa(u"Terraza 3"_s);
     const QString barra = f.mesa(u"Barra 4"_s);
@@ -167,13 +167,13 @@ TEST(CierreCreditoMesas, UnaMesaConOtraCuentaAbiertaSigueOcupada) {
     ASSERT_TRUE(ui_test::clickButton(confirmacion, u"Cancelar"_s));
     ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoCerrarCajaConfirmacion>() == 0; }));
     Navigator::navigatorKey()->pop();
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 // One sale the back end refuses to put on credit (over its customer's limit) sends
 // none of them: the message tells why, every table stays occupied, the register open.
 TEST(CierreCreditoMesas, UnRechazoDelCreditoNoMandaNadaNiLiberaMesas) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Filas f;
     const QString terraza = f.mesa(u"Terraza 5"_s);
     const QString barra = f.mesa(u"Barra 6"_s);
@@ -182,7 +182,7 @@ TEST(CierreCreditoMesas, UnRechazoDelCreditoNoMandaNadaNiLiberaMesas) {
     const QString cliente = BackendFixture::newUuid();
     be().exec(u"insert into clientes (id, id_negocio, nombre_completo, limite_credito) "
               "values ($1::uuid, $2::uuid, 'Rosa', 50)"_s,
-              {cliente, ui_test::kDemoNegocio});
+              {cliente, cash_cut::negocio().id});
     f.clientes << cliente;
     be().exec(u"update ventas set id_cliente = $2::uuid where id_venta = $1::uuid"_s, {otra, cliente});
     Programa p;
@@ -206,13 +206,13 @@ TEST(CierreCreditoMesas, UnRechazoDelCreditoNoMandaNadaNiLiberaMesas) {
     EXPECT_NE(metodo(otra), u"credito"_s);
     EXPECT_TRUE(p.container().get<CortesCajaProvider>().cortePropio());
     Navigator::navigatorKey()->pop();
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 // "Entrada/salida" opens the dialog over the holders the screen was built with, with
 // no process-wide container to fall back on; its supplier list is the business's.
 TEST(CierreCreditoMesas, EntradaSalidaAbreElDialogoConLosProveedoresDeLaPantalla) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Filas f;
     const QString idProveedor = f.proveedor(u"Tortillería Sol"_s);
     Programa p;
@@ -236,20 +236,20 @@ TEST(CierreCreditoMesas, EntradaSalidaAbreElDialogoConLosProveedoresDeLaPantalla
     d->reject();
     ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<DialogoMovimientoCaja>() == 0; }));
     Navigator::navigatorKey()->pop();
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 TEST(CierreCreditoMesas, InformeSinConteoYPagoAProveedorConNombre) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Filas f;
     const QString idProveedor = f.proveedor(u"Abarrotes Lupita"_s);
     Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     auto& cortes = p.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    const auto corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, 300));
+    const auto corte = await(cortes.abrir(cash_cut::negocio().id, cash_cut::negocio().admin, false, 300));
     ASSERT_TRUE(corte);
     OpcionesMovimientoCaja pago;
     pago.metodoPago = u"efectivo"_s;
@@ -289,7 +289,7 @@ TEST(CierreCreditoMesas, InformeSinConteoYPagoAProveedorConNombre) {
     EXPECT_DOUBLE_EQ(hoja->reporte().diferencia, -50);
     hoja->close();
     Navigator::navigatorKey()->pop();
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 }  // namespace

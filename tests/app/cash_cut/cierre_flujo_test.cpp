@@ -51,7 +51,7 @@ QString estadoDe(const QString& idCorte) {
         .toString();
 }
 
-// Answers the unpaid-sales question (when the demo business has any) and confirms.
+// Answers the unpaid-sales question (when the business has any) and confirms.
 bool confirmar() {
     if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3)))
         ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
@@ -60,14 +60,14 @@ bool confirmar() {
 }
 
 TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     auto& cortes = p.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    const auto corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoAdmin, false, 200));
+    const auto corte = await(cortes.abrir(cash_cut::negocio().id, cash_cut::negocio().admin, false, 200));
     ASSERT_TRUE(corte);
     OpcionesMovimientoCaja entrada;
     entrada.metodoPago = u"efectivo"_s;
@@ -107,11 +107,11 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
         emit combo->activated(i);
         return true;
     };
-    ASSERT_TRUE(elegir(ui_test::kDemoCajero));
+    ASSERT_TRUE(elegir(cash_cut::negocio().cajero));
     ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"Caja cerrada"_s); }));
     EXPECT_TRUE(ui_test::showsText(pantalla, u"Aperturar esta caja"_s));
     EXPECT_TRUE(ui_test::showsText(pantalla, u"Operar en una caja abierta"_s));  // Marco's is open
-    ASSERT_TRUE(elegir(ui_test::kDemoAdmin));
+    ASSERT_TRUE(elegir(cash_cut::negocio().admin));
     ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(pantalla, u"ESPERADO EN EFECTIVO"_s); }));
     ASSERT_TRUE(waitUntil([&] { return ui_test::find<QLabel>(pantalla, u"totalContado"_s) != nullptr; }));
     EXPECT_EQ(ui_test::find<QLabel>(pantalla, u"totalContado"_s)->text(), u"$230"_s);
@@ -120,7 +120,7 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
     ASSERT_NE(boton, nullptr);
     QTest::mouseClick(boton, Qt::LeftButton);
     QTest::mouseClick(boton, Qt::LeftButton);
-    // Unpaid orders other tests left in the demo business ask first; one question only.
+    // Unpaid orders other tests left in the business ask first; one question only.
     if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3))) {
         EXPECT_EQ(cash_cut::dialogosVisibles<DialogoVentasPendientesCierreCaja>(), 1);
         ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
@@ -142,27 +142,27 @@ TEST(CierreFlujo, ADoubleTapRunsOneFlowAndOneClose) {
         {corte->idCorte});
     EXPECT_EQ(r.value(u"n"_s).toInt(), 1);
     EXPECT_EQ(r.value(u"metodo_autorizacion"_s).toString(), u"admin_directo"_s);
-    EXPECT_EQ(r.value(u"id_admin_autorizador"_s).toString(), ui_test::kDemoAdmin);
+    EXPECT_EQ(r.value(u"id_admin_autorizador"_s).toString(), cash_cut::negocio().admin);
     EXPECT_TRUE(r.value(u"descripcion"_s).toString().contains(u"Diferencia: $0.00"_s));
     EXPECT_FALSE(vigilada);  // the screen left with the sign-out
 }
 
 TEST(CierreFlujo, AFailedFiguresReadKeepsTheRegisterOpen) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     auto& be = BackendFixture::instance();
     const QString idCorte = BackendFixture::newUuid();
     be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
-            "values ($1::uuid, $2::uuid, 'demo-admin', 300, 'abierta')"_s,
-            {idCorte, ui_test::kDemoNegocio});
+            "values ($1::uuid, $2::uuid, $3, 300, 'abierta')"_s,
+            {idCorte, cash_cut::negocio().id, cash_cut::negocio().admin});
 
     // The session as the device knows it, over a back end that does not answer.
     QTcpServer hueco;
     hueco.listen(QHostAddress::LocalHost, 0);
     const QUrl apagado(u"http://127.0.0.1:%1"_s.arg(hueco.serverPort()));
     hueco.close();
-    const QString token = be.mintToken(ui_test::kDemoAdmin, u"authenticated"_s, ui_test::kDemoNegocio);
+    const QString token = be.mintToken(cash_cut::negocio().admin, u"authenticated"_s, cash_cut::negocio().id);
     auto tokens = [token]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(token); };
     backendkit::BackendClientOptions corto;
     corto.requestTimeout = std::chrono::milliseconds(2000);
@@ -170,17 +170,17 @@ TEST(CierreFlujo, AFailedFiguresReadKeepsTheRegisterOpen) {
     DevicePreferences prefs(QDir(p.app.folder()).filePath(u"prefs_apagado.json"_s));
     CorteCaja c;
     c.idCorte = idCorte;
-    c.idNegocio = ui_test::kDemoNegocio;
-    c.idUsuario = ui_test::kDemoAdmin;
+    c.idNegocio = cash_cut::negocio().id;
+    c.idUsuario = cash_cut::negocio().admin;
     c.fondoInicial = 300;
     c.fechaApertura = QDateTime::currentDateTimeUtc();
-    await(prefs.setString(CortesCajaProvider::claveCache(ui_test::kDemoNegocio, ui_test::kDemoAdmin),
+    await(prefs.setString(CortesCajaProvider::claveCache(cash_cut::negocio().id, cash_cut::negocio().admin),
                           QString::fromUtf8(QJsonDocument(CorteCajaModel::toJson(c)).toJson(QJsonDocument::Compact))));
     CortesCajaRepositoryImpl repo(cliente, prefs);
     AbrirCajaUseCase abrir(repo);
     CerrarCajaUseCase cerrar(repo);
     CortesCajaProvider cortes(abrir, cerrar, repo, prefs);
-    cortes.startEscuchaCortes(ui_test::kDemoNegocio, ui_test::kDemoAdmin);
+    cortes.startEscuchaCortes(cash_cut::negocio().id, cash_cut::negocio().admin);
     ASSERT_TRUE(cortes.cortePropio());
 
     auto servicios = CorteCajaScreen::serviciosDe(p.container());
@@ -211,7 +211,7 @@ TEST(CierreFlujo, AFailedFiguresReadKeepsTheRegisterOpen) {
     // The screen holds this test's register holder and client: it goes before they do.
     QPointer<CorteCajaScreen> abierta(pantalla);
     delete abierta.data();
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 }  // namespace

@@ -40,14 +40,27 @@ using testing_support::waitUntil;
 
 namespace {
 
+// The business's taco, made once per process.
+const QString& taco() {
+    static const QString id = [] {
+        const QString nuevo = BackendFixture::newUuid();
+        BackendFixture::instance().exec(
+            u"insert into productos (id, id_negocio, nombre, precio_base, unidad_medida, en_stock, controlar_stock) "
+            "values ($1::uuid, $2::uuid, 'Taco al pastor', 22, 'pza', 0, false)"_s,
+            {nuevo, cash_cut::negocio().id});
+        return nuevo;
+    }();
+    return id;
+}
+
 VentaDraft ventaDe150() {
     VentaDraft d;
-    d.idNegocio = ui_test::kDemoNegocio;
-    d.idUsuario = ui_test::kDemoCajero;
+    d.idNegocio = cash_cut::negocio().id;
+    d.idUsuario = cash_cut::negocio().cajero;
     d.subtotal = 150;
     d.total = 150;
     DetalleVentaDraft linea;
-    linea.idProducto = u"d0000000-0000-4000-8000-000000000301"_s;
+    linea.idProducto = taco();
     linea.cantidad = 6;
     linea.precioUnitario = 25;
     linea.subtotal = 150;
@@ -57,19 +70,19 @@ VentaDraft ventaDe150() {
 }
 
 TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
-    cash_cut::limpiarDemo(ui_test::kDemoCajero);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja configurada(ui_test::kDemoCajero, impresora.port());
+    cash_cut::ImpresoraDeCaja configurada(cash_cut::negocio().cajero, impresora.port());
     Programa p;
     PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
     LinePrinterPluginRegisterWithRegistrar(&lineas);
-    ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().cajero, u"333333"_s));
 
     auto& cortes = p.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    const std::optional<CorteCaja> corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+    const std::optional<CorteCaja> corte = await(cortes.abrir(cash_cut::negocio().id, cash_cut::negocio().cajero, false, 500));
     ASSERT_TRUE(corte);
 
     auto& ventas = p.container().get<VentasProvider>();
@@ -119,7 +132,7 @@ TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
 
     auto hastaElPin = [&]() -> DialogoAutorizacionCierreCaja* {
         if (!ui_test::clickButton(pantalla, u"Cerrar caja"_s)) return nullptr;
-        // Unpaid sales left by other tests of the demo business stay as they are.
+        // Unpaid sales left by other tests of the business stay as they are.
         if (auto* pendientes = dialogo<DialogoVentasPendientesCierreCaja>(std::chrono::seconds(3)))
             ui_test::click(pendientes->findChild<QPushButton*>(u"Dejar como pendientes de pago"_s));
         auto* confirmar = dialogo<DialogoCerrarCajaConfirmacion>();
@@ -174,7 +187,7 @@ TEST(CorteCajaRoad, CashierCountsBlindAndClosesWithHerPin) {
     EXPECT_TRUE(registro.value(u"descripcion"_s).toString().contains(u"Diferencia: $0.00"_s))
         << registro.value(u"descripcion"_s).toString().toStdString();
     EXPECT_EQ(registro.value(u"metodo_autorizacion"_s).toString(), u"pin_cajero"_s);
-    EXPECT_EQ(registro.value(u"id_admin_autorizador"_s).toString(), ui_test::kDemoCajero);
+    EXPECT_EQ(registro.value(u"id_admin_autorizador"_s).toString(), cash_cut::negocio().cajero);
     EXPECT_EQ(registro.value(u"rol_solicitante"_s).toString(), u"cajero"_s);
     EXPECT_DOUBLE_EQ(registro.value(u"monto"_s).toDouble(), 600);
     const QJsonObject detalles = QJsonDocument::fromJson(registro.value(u"detalles"_s).toString().toUtf8()).object();

@@ -1,4 +1,4 @@
-// The PIN that authorises a cashier's close, with the demo cashier acting on
+// The PIN that authorises a cashier's close, with a cashier acting on
 // the device: who may authorise, what each refusal says under the field, the
 // id recorded, the back end's lock, and one alert however often Enter is hit.
 
@@ -26,11 +26,12 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kClave = u"negocio:"_s + ui_test::kDemoNegocio + u":"_s + ui_test::kDemoCajero;
+QString clave() { return u"negocio:"_s + cash_cut::negocio().id + u":"_s + cash_cut::negocio().cajero; }
+QString adminApagado() { return u"cc-admin-off-"_s + cash_cut::negocio().id.left(8); }
 
 int fallosRegistrados() {
     return BackendFixture::instance()
-        .queryOne(u"select coalesce((select fallos from interno.intentos_pin where clave = $1), 0) as n"_s, {kClave})
+        .queryOne(u"select coalesce((select fallos from interno.intentos_pin where clave = $1), 0) as n"_s, {clave()})
         .value(u"n"_s)
         .toInt();
 }
@@ -38,35 +39,35 @@ int fallosRegistrados() {
 class AutorizacionCierre : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        cash_cut::limpiarDemo(ui_test::kDemoCajero);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
         programa = new Programa();
-        ASSERT_TRUE(programa->entrar(ui_test::kDemoCajero, u"333333"_s));
+        ASSERT_TRUE(programa->entrar(cash_cut::negocio().cajero, u"333333"_s));
         // An administrator whose access is switched off.
         auto& be = BackendFixture::instance();
-        be.exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ('cc-admin-off', 'Rita', "
+        be.exec(u"insert into public.profiles(id, display_name, rol, id_negocio) values ($2, 'Rita', "
                 "'admin', $1::uuid) on conflict (id) do nothing"_s,
-                {ui_test::kDemoNegocio});
+                {cash_cut::negocio().id, adminApagado()});
         be.exec(u"insert into public.empleados_negocio(id, id_negocio, pin_acceso, rol, nombre_pos, estado_acceso) "
-                "values ('cc-admin-off', $1::uuid, '778899', 'admin', 'Rita', false) on conflict do nothing"_s,
-                {ui_test::kDemoNegocio});
+                "values ($2, $1::uuid, '778899', 'admin', 'Rita', false) on conflict do nothing"_s,
+                {cash_cut::negocio().id, adminApagado()});
     }
     static void TearDownTestSuite() {
         auto& be = BackendFixture::instance();
-        be.exec(u"delete from public.empleados_negocio where id = 'cc-admin-off'"_s, {});
-        be.exec(u"delete from public.profiles where id = 'cc-admin-off'"_s, {});
+        be.exec(u"delete from public.empleados_negocio where id = $1"_s, {adminApagado()});
+        be.exec(u"delete from public.profiles where id = $1"_s, {adminApagado()});
         delete programa;
         programa = nullptr;
-        cash_cut::limpiarDemo(ui_test::kDemoCajero);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
     }
     void TearDown() override {
-        BackendFixture::instance().exec(u"delete from interno.intentos_pin where clave = $1"_s, {kClave});
+        BackendFixture::instance().exec(u"delete from interno.intentos_pin where clave = $1"_s, {clave()});
     }
 
     DialogoAutorizacionCierreCaja* nuevo(double contado, double esperado, bool conBackEnd = true,
                                          const QString& idCorte = u"corte-prueba"_s) {
         auto servicios = DialogoAutorizacionCierreCaja::serviciosDe(programa->container());
         if (!conBackEnd) servicios.ventas = nullptr;
-        auto* d = new DialogoAutorizacionCierreCaja(servicios, u"Ana"_s, idCorte, ui_test::kDemoNegocio, contado,
+        auto* d = new DialogoAutorizacionCierreCaja(servicios, u"Ana"_s, idCorte, cash_cut::negocio().id, contado,
                                                     esperado, programa->root.get());
         d->open();
         return d;
@@ -116,7 +117,7 @@ TEST_F(AutorizacionCierre, TheBackEndsLockReadsUnderTheField) {
     BackendFixture::instance().exec(
         u"insert into interno.intentos_pin(clave, fallos, nivel, bloqueado_hasta) values ($1, 5, 1, "
         "now() + interval '4 min 30 s') on conflict (clave) do update set bloqueado_hasta = excluded.bloqueado_hasta"_s,
-        {kClave});
+        {clave()});
     std::unique_ptr<DialogoAutorizacionCierreCaja> d(nuevo(600, 650));
     escribir(d.get(), u"222222"_s);  // even a good PIN waits for the lock
     QTest::keyClick(campo(d.get()), Qt::Key_Return);
@@ -132,7 +133,7 @@ TEST_F(AutorizacionCierre, OwnPinPassesOnTheDeviceWithoutTheBackEnd) {
     QTest::keyClick(campo(d.get()), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return fin.count() == 1; }));
     ASSERT_TRUE(d->resultado());
-    EXPECT_EQ(d->resultado()->idAutorizador, ui_test::kDemoCajero);
+    EXPECT_EQ(d->resultado()->idAutorizador, cash_cut::negocio().cajero);
     EXPECT_EQ(d->resultado()->nombreAutorizador, u"Ana"_s);
     EXPECT_EQ(d->resultado()->metodo, u"pin_cajero"_s);
 }
@@ -160,7 +161,7 @@ TEST_F(AutorizacionCierre, AnAdministratorsPinRecordsHisIdAndEnterTwiceAlertsOnc
     testing_support::pump(std::chrono::milliseconds(500));
     EXPECT_EQ(fin.count(), 1);
     ASSERT_TRUE(d->resultado());
-    EXPECT_EQ(d->resultado()->idAutorizador, ui_test::kDemoAdmin);  // who authorised, not who acts
+    EXPECT_EQ(d->resultado()->idAutorizador, cash_cut::negocio().admin);  // who authorised, not who acts
     EXPECT_EQ(d->resultado()->nombreAutorizador, u"Marco"_s);
 
     RealtimeDatabase* rtdb = programa->app.startup().objects().realtimeDb;
@@ -168,7 +169,7 @@ TEST_F(AutorizacionCierre, AnAdministratorsPinRecordsHisIdAndEnterTwiceAlertsOnc
     QList<QVariantMap> alertas;
     ASSERT_TRUE(waitUntil([&] {
         alertas.clear();
-        const QVariant todo = await(rtdb->ref(u"negocios/"_s + ui_test::kDemoNegocio + u"/alertas_admin"_s).get());
+        const QVariant todo = await(rtdb->ref(u"negocios/"_s + cash_cut::negocio().id + u"/alertas_admin"_s).get());
         for (const QVariant& v : todo.toMap()) {
             const QVariantMap a = v.toMap();
             if (a.value(u"metadata"_s).toMap().value(u"id_corte"_s).toString() == idCorte) alertas.append(a);
@@ -181,7 +182,7 @@ TEST_F(AutorizacionCierre, AnAdministratorsPinRecordsHisIdAndEnterTwiceAlertsOnc
     EXPECT_DOUBLE_EQ(alertas[0].value(u"monto"_s).toDouble(), 950);
     EXPECT_TRUE(alertas[0].value(u"motivo"_s).toString().endsWith(u"(Dif: $-50.00)"_s))
         << alertas[0].value(u"motivo"_s).toString().toStdString();
-    EXPECT_EQ(alertas[0].value(u"cajeroId"_s).toString(), ui_test::kDemoAdmin);
+    EXPECT_EQ(alertas[0].value(u"cajeroId"_s).toString(), cash_cut::negocio().admin);
 }
 
 TEST_F(AutorizacionCierre, CloseButtonAnswersNothing) {
@@ -189,7 +190,7 @@ TEST_F(AutorizacionCierre, CloseButtonAnswersNothing) {
     std::optional<ResultadoAprobacionCierre> r{ResultadoAprobacionCierre{}};
     bool listo = false;
     [](auto s, auto* r, bool* listo, QWidget* ctx) -> QCoro::Task<> {
-        *r = co_await DialogoAutorizacionCierreCaja::mostrar(ctx, s, u"Ana"_s, u"c"_s, ui_test::kDemoNegocio, 10, 10);
+        *r = co_await DialogoAutorizacionCierreCaja::mostrar(ctx, s, u"Ana"_s, u"c"_s, cash_cut::negocio().id, 10, 10);
         *listo = true;
     }(servicios, &r, &listo, programa->root.get());
     auto* d = cash_cut::dialogo<DialogoAutorizacionCierreCaja>();
