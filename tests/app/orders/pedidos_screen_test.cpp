@@ -1,10 +1,11 @@
 // The orders centre on the whole program against the local back end: Marco
-// (administrator) opens it over the demo business's day, narrows it by folio,
+// (administrator) opens it over his business's day, narrows it by folio,
 // switches tabs, and cancels a paid order from its card (reason, activity
 // entries, cash refund); another device's change shows on the next tick.
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>
@@ -99,34 +100,34 @@ using testing_support::waitUntil;
 
 namespace {
 
-// A product of the demo business that this test alone sells, removed afterwards.
-struct ProductoDemo {
+// A product of the business that this test alone sells, removed afterwards.
+struct ProductoPropio {
     QString id = BackendFixture::newUuid();
-    ProductoDemo(const QString& nombre, double precio) {
+    ProductoPropio(const QString& nombre, double precio) {
         BackendFixture::instance().exec(
             u"insert into productos (id, id_negocio, nombre, precio_base) values ($1::uuid, $2::uuid, $3, $4)"_s,
-            {id, ui_test::kDemoNegocio, nombre, precio});
+            {id, cash_cut::negocio().id, nombre, precio});
     }
-    ~ProductoDemo() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
+    ~ProductoPropio() { BackendFixture::instance().exec(u"delete from productos where id = $1::uuid"_s, {id}); }
 };
 
-// Today's orders of the demo business, removed afterwards.
-struct DiaDemo {
+// Today's orders of the business, removed afterwards.
+struct DiaPropio {
     QStringList ids;
     QString corte;
-    DiaDemo() {
+    DiaPropio() {
         corte = BackendFixture::newUuid();
         BackendFixture::instance().exec(
             u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
             "values ($1::uuid, $2::uuid, $3, 500, 'abierta')"_s,
-            {corte, ui_test::kDemoNegocio, ui_test::kDemoCajero});
+            {corte, cash_cut::negocio().id, cash_cut::negocio().cajero});
     }
     QString add(const QString& sql) {
         const QString id = BackendFixture::newUuid();
         BackendFixture::instance().exec(
             u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, total, subtotal) "
-            "values ($1::uuid, $2::uuid, 'demo-cajero', $3::uuid, 0, 0)"_s,
-            {id, ui_test::kDemoNegocio, corte});
+            "values ($1::uuid, $2::uuid, $4, $3::uuid, 0, 0)"_s,
+            {id, cash_cut::negocio().id, corte, cash_cut::negocio().cajero});
         BackendFixture::instance().exec(u"update ventas set "_s + sql + u" where id_venta = $1::uuid"_s, {id});
         ids.append(id);
         return id;
@@ -137,7 +138,7 @@ struct DiaDemo {
                                    .value(u"folio"_s)
                                    .toInteger());
     }
-    ~DiaDemo() {
+    ~DiaPropio() {
         auto& be = BackendFixture::instance();
         for (const QString& id : ids) {
             be.exec(u"delete from movimientos_caja where id_venta = $1::uuid"_s, {id});
@@ -148,6 +149,19 @@ struct DiaDemo {
         be.exec(u"delete from cortes_caja where id_corte = $1::uuid"_s, {corte});
     }
 };
+
+// A table of the business, made once per process.
+QString mesaDelNegocio(const QString& nombre) {
+    static QHash<QString, QString> mesas;
+    if (!mesas.contains(nombre)) {
+        const QString id = BackendFixture::newUuid();
+        BackendFixture::instance().exec(
+            u"insert into mesas (id_mesa, id_negocio, nombre_mesa) values ($1::uuid, $2::uuid, $3)"_s,
+            {id, cash_cut::negocio().id, nombre});
+        mesas.insert(nombre, id);
+    }
+    return mesas.value(nombre);
+}
 
 int fila(PedidosListBody* body, const QString& idVenta) {
     for (int i = 0; i < body->model()->rowCount(); ++i)
@@ -172,8 +186,8 @@ bool tocarAccion(PedidosListBody* body, const QString& idVenta, const QString& t
 
 TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString envio = dia.add(
         u"tipo_entrega = 'domicilio', total = 250, costo_envio = 30, estado_venta = 'Pagada', metodo_pago = "
         "'efectivo', monto_pagado = 250, nombre_repartidor = 'Luis', nombre_cliente_mostrador = 'Sofía', "
@@ -193,7 +207,7 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
         "estado_pedido = 'en preparación'"_s);
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     Navigator* nav = Navigator::navigatorKey();
     nav->push(ShellRoutes::create(u"PedidosScreen"_s));
     auto* pantalla = qobject_cast<PedidosScreen*>(nav->top());
@@ -241,7 +255,7 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
     auto periodoGuardado = [] {
         return BackendFixture::instance()
             .queryOne(u"select configuracion_modulos->>'periodo_promedio_lavado' as p from negocios where id = $1::uuid"_s,
-                      {ui_test::kDemoNegocio})
+                      {cash_cut::negocio().id})
             .value(u"p"_s)
             .toString();
     };
@@ -304,7 +318,7 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
         [&] {
             return be.query(u"select 1 from movimientos_caja where id_negocio = $1::uuid and tipo = 'reembolso' "
                             "and monto = 150 and metodo_pago = 'efectivo' and concepto like '%#' || $2"_s,
-                            {ui_test::kDemoNegocio, dia.folio(pagada)})
+                            {cash_cut::negocio().id, dia.folio(pagada)})
                        .size() == 1;
         },
         std::chrono::seconds(10)));
@@ -321,12 +335,12 @@ TEST(PedidosPantalla, MarcoBuscaFiltraYCancelaUnPedidoPagado) {
 // opens no order on the way.
 TEST(PedidosPantalla, TirarDeLaListaLaRecarga) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString id =
         dia.add(u"tipo_entrega = 'local', total = 70, subtotal = 70, nombre_cliente_mostrador = 'Tere'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     Navigator* nav = Navigator::navigatorKey();
     nav->push(ShellRoutes::create(u"PedidosScreen"_s));
@@ -364,12 +378,12 @@ TEST(PedidosPantalla, TirarDeLaListaLaRecarga) {
 // for its order, and the list repaints when a ticket of it prints.
 TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString id =
         dia.add(u"tipo_entrega = 'local', total = 95, subtotal = 95, nombre_cliente_mostrador = 'Nora'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     Navigator* nav = Navigator::navigatorKey();
     nav->push(ShellRoutes::create(u"PedidosScreen"_s));
@@ -384,7 +398,7 @@ TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
 
     RealtimeDatabase* rtdb = p.app.startup().objects().realtimeDb;
     ASSERT_NE(rtdb, nullptr);
-    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + id;
+    const QString ruta = u"negocios/"_s + cash_cut::negocio().id + u"/solicitudes_cancelacion/"_s + id;
     struct Quitar {
         RealtimeDatabase* db;
         QString ruta;
@@ -433,14 +447,14 @@ TEST(PedidosPantalla, LaTarjetaSigueLaBandejaYLasMarcasDeImpresion) {
 // needs two orders; the toggle off empties the selection.
 TEST(PedidosPantalla, LaBarraDeCobroJuntoCuentaLoQueLaListaMuestra) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString local =
         dia.add(u"tipo_entrega = 'local', total = 120, subtotal = 120, nombre_cliente_mostrador = 'Iris'"_s);
     const QString envio = dia.add(
         u"tipo_entrega = 'domicilio', total = 80.5, subtotal = 70.5, costo_envio = 10, nombre_cliente_mostrador = 'Omar'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     Navigator* nav = Navigator::navigatorKey();
     nav->push(ShellRoutes::create(u"PedidosScreen"_s));
@@ -497,15 +511,15 @@ TEST(PedidosPantalla, LaBarraDeCobroJuntoCuentaLoQueLaListaMuestra) {
 // phase. Long reception notes take two lines, the second cut.
 TEST(PedidosPantalla, LaTarjetaIniciaElLavadoConProgreso) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString id = dia.add(
         u"tipo_entrega = 'local', total = 180, subtotal = 180, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
         "monto_pagado = 180, vehiculo_snapshot = '{\"marca_modelo\": \"Mazda 3\", \"placa\": \"XYZ987\"}'::jsonb, "
         "observaciones_recepcion = 'Rayón en la puerta trasera izquierda; dejar las llaves de repuesto en caja y "
         "revisar la cajuela antes de entregar el auto al cliente'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     Navigator* nav = Navigator::navigatorKey();
     nav->push(ShellRoutes::create(u"PedidosScreen"_s));
@@ -576,8 +590,8 @@ PedidoDetalleScreen* abrirDetalle(AppContainer& c, const QString& id) {
 
 TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString agenda = dia.add(
         u"tipo_entrega = 'agendar', agendado_para = now() + interval '1 day', total = 500, subtotal = 500, "
         "monto_pagado = 200, metodo_pago = 'efectivo', nombre_cliente_mostrador = 'Paola'"_s);
@@ -595,7 +609,7 @@ TEST(PedidosPantalla, DetalleYAbonosDeMarco) {
         "fin_lavado_en = now() - interval '3 minutes', estado_pedido = 'preparado'"_s);
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     AppContainer& c = p.container();
 
     PedidoDetalleScreen* detalle = abrirDetalle(c, envio);
@@ -684,19 +698,19 @@ namespace {
 
 TEST(PedidosPantalla, UnRepartidorPagaEnEfectivoYElPedidoSaleEnCamino) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     // Marco's own register receives the courier's cash.
     const QString propio = BackendFixture::newUuid();
     BackendFixture::instance().exec(
         u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
         "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
-        {propio, ui_test::kDemoNegocio, ui_test::kDemoAdmin});
+        {propio, cash_cut::negocio().id, cash_cut::negocio().admin});
     const QString envio = dia.add(
         u"tipo_entrega = 'domicilio', total = 250, subtotal = 230, costo_envio = 20, metodo_pago = 'efectivo', "
         "nombre_cliente_mostrador = 'Beto'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     ASSERT_TRUE(waitUntil([&] { return p.container().get<CortesCajaProvider>().cortePropio().has_value(); },
                           std::chrono::seconds(15)));
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), envio);
@@ -746,16 +760,16 @@ namespace {
 // edit keeps every line, the weight, the tip and the discount.
 TEST(PedidosPantalla, EditarConservaPropinaDescuentoPesoYLineas) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString queso = BackendFixture::newUuid();
     const QString pan = BackendFixture::newUuid();
     for (const auto& [id, nombre, precio, unidad] :
          {std::tuple{queso, u"Queso a granel"_s, u"180"_s, u"kg"_s}, std::tuple{pan, u"Pan de temporada"_s, u"50"_s, u"pieza"_s}})
         be.exec(u"insert into productos (id, id_negocio, nombre, precio_base, unidad_medida) "
                 "values ($1::uuid, $2::uuid, $3, $4::numeric, $5)"_s,
-                {id, ui_test::kDemoNegocio, nombre, precio, unidad});
+                {id, cash_cut::negocio().id, nombre, precio, unidad});
     const QString id = dia.add(
         u"tipo_entrega = 'local', subtotal = 140, propina = 20, descuento = 10, total = 150, "
         "nombre_cliente_mostrador = 'Rosa', agendado_para = date_trunc('minute', now() + interval '1 day')"_s);
@@ -765,7 +779,7 @@ TEST(PedidosPantalla, EditarConservaPropinaDescuentoPesoYLineas) {
     be.exec(u"delete from productos where id = $1::uuid"_s, {pan});
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     AppContainer& c = p.container();
     CartProvider& cart = c.get<CartProvider>();
     PedidoDetalleScreen* detalle = abrirDetalle(c, id);
@@ -792,7 +806,7 @@ TEST(PedidosPantalla, EditarConservaPropinaDescuentoPesoYLineas) {
     const std::optional<VentaDraft> draft = acciones.buildDraft();
     ASSERT_TRUE(draft);
     const std::optional<EditarPedidoResultado> r =
-        testing_support::await(c.get<VentasProvider>().editarPedido(*draft, ui_test::kDemoNegocio, id));
+        testing_support::await(c.get<VentasProvider>().editarPedido(*draft, cash_cut::negocio().id, id));
     ASSERT_TRUE(r) << c.get<VentasProvider>().state().error.value_or(QString()).toStdString();
     const QJsonObject v = be.queryOne(
         u"select propina::float8 as propina, descuento::float8 as descuento, total::float8 as total, "
@@ -860,12 +874,12 @@ QPushButton* botonMeta(PedidoDetalleScreen* d, const QString& fila, const QStrin
 // counter order at a table.
 TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString pagada = dia.add(
         u"tipo_entrega = 'local', total = 120, subtotal = 120, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
-        "monto_pagado = 120, id_mesa = 'd0000000-0000-4000-8000-000000000902'"_s);
+        "monto_pagado = 120, id_mesa = '"_s + mesaDelNegocio(u"Mesa 2"_s) + u"'"_s);
     const QString envio = dia.add(
         u"tipo_entrega = 'domicilio', total = 250, subtotal = 200, costo_envio = 50, monto_pagado = 200, "
         "nombre_cliente_mostrador = 'Sofía', telefono_cliente = '+52 (55) 1234-5678', "
@@ -877,16 +891,16 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     const QString mostrador = dia.add(u"tipo_entrega = 'local', total = 60, subtotal = 60"_s);
     QStringList repartidores;
     be.exec(u"delete from repartidores_locales where id_negocio = $1::uuid and nombre like '%Prueba'"_s,
-            {ui_test::kDemoNegocio});
+            {cash_cut::negocio().id});
     for (const QString& n : {u"Luis Prueba"_s, u"Pedro Prueba"_s}) {
         const QString id = BackendFixture::newUuid();
         be.exec(u"insert into repartidores_locales (id, id_negocio, nombre) values ($1::uuid, $2::uuid, $3)"_s,
-                {id, ui_test::kDemoNegocio, n});
+                {id, cash_cut::negocio().id, n});
         repartidores << id;
     }
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     AppContainer& c = p.container();
     p.root->resize(390, 844);
 
@@ -911,7 +925,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     // A waiter's pending edit request of this order shows as the card's banner, live.
     RealtimeDatabase* rtdb = p.app.startup().objects().realtimeDb;
     ASSERT_NE(rtdb, nullptr);
-    const QString ruta = u"negocios/"_s + ui_test::kDemoNegocio + u"/solicitudes_cancelacion/"_s + pagada;
+    const QString ruta = u"negocios/"_s + cash_cut::negocio().id + u"/solicitudes_cancelacion/"_s + pagada;
     testing_support::await(rtdb->ref(ruta).set(QVariantMap{{u"tipo"_s, u"parcial"_s}, {u"estado"_s, u"pendiente"_s},
                                                            {u"folio"_s, dia.folio(pagada)}, {u"total"_s, 120}}));
     EXPECT_TRUE(waitUntil(
@@ -1042,7 +1056,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     botonMeta(d, u"Mesa"_s, u"Asignar"_s)->click();
     ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->top() != d; }));
     Mesa mesa;
-    mesa.id = u"d0000000-0000-4000-8000-000000000903"_s;
+    mesa.id = mesaDelNegocio(u"Mesa 3"_s);
     mesa.nombre = u"Mesa 3"_s;
     Navigator::navigatorKey()->pop(QVariant::fromValue(mesa));
     ASSERT_TRUE(waitUntil([&] { return campo(mostrador, u"id_mesa"_s) == mesa.id; }, std::chrono::seconds(10)));
@@ -1084,13 +1098,13 @@ bool tocarFase(PedidoDetalleScreen* d, PedidosCardVehiculoSection::Accion accion
 // file: the order's snapshot and the customer's vehicle both get its address.
 TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString cliente = BackendFixture::newUuid();
     const QString vehiculo = BackendFixture::newUuid();
     be.exec(u"insert into clientes (id, id_negocio, nombre_completo) values ($1::uuid, $2::uuid, 'Jorge Lavado')"_s,
-            {cliente, ui_test::kDemoNegocio});
+            {cliente, cash_cut::negocio().id});
     be.exec(u"insert into cliente_vehiculos (id, id_cliente, marca_modelo, color, placa) "
             "values ($1::uuid, $2::uuid, 'Nissan Versa', 'Gris', 'ABC123')"_s,
             {vehiculo, cliente});
@@ -1104,7 +1118,7 @@ TEST(PedidosPantalla, LavadoConSusFasesYFotoDesdeArchivo) {
     ASSERT_TRUE(imagen.save(archivo));
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     // The desktop's file dialog, as the program registers it.
     PluginRegistrar archivosPlugin(u"FileSelectorPlugin"_s, &p.app.messenger(), p.root.get());
     FileSelectorPluginRegisterWithRegistrar(&archivosPlugin);
@@ -1267,12 +1281,12 @@ namespace {
 // nothing; Marco's PIN cancels with his name in the stamp.
 TEST(PedidosPantalla, AnaCancelaConElPinDeMarco) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoCajero);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString id = dia.add(u"tipo_entrega = 'local', total = 80, subtotal = 80, nombre_cliente_mostrador = 'Lalo'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().cajero, u"333333"_s));
     PedidoDetalleScreen* d = abrirDetalle(p.container(), id);
     ASSERT_NE(d, nullptr);
     QPushButton* cancelar = nullptr;
@@ -1299,7 +1313,7 @@ TEST(PedidosPantalla, AnaCancelaConElPinDeMarco) {
         const QJsonArray r = be.query(
             u"select metodo_autorizacion, id_usuario_solicitante from registro_actividad where id_venta = $1"_s, {id});
         return r.size() == 1 && r[0].toObject().value(u"metodo_autorizacion"_s).toString() == u"pin"_s &&
-               r[0].toObject().value(u"id_usuario_solicitante"_s).toString() == ui_test::kDemoCajero;
+               r[0].toObject().value(u"id_usuario_solicitante"_s).toString() == cash_cut::negocio().cajero;
     }));
     Navigator::navigatorKey()->pop();
 }
@@ -1312,9 +1326,9 @@ namespace {
 // Retorno"; a tap outside and "Cancelar" leave the order as it was.
 TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString envio = dia.add(
         u"tipo_entrega = 'domicilio', total = 250, subtotal = 220, costo_envio = 30, estado_venta = 'Pagada', "
         "metodo_pago = 'efectivo', monto_pagado = 250, nombre_repartidor = 'Luis', nombre_cliente_mostrador = 'Sofía', "
@@ -1336,7 +1350,7 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
     ASSERT_EQ(antes, u"Pagada/cliente_no_salio"_s);
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), envio);
     ASSERT_NE(detalle, nullptr);
@@ -1395,7 +1409,7 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
             .toInt();
     };
     const int hechas = escrituras();
-    testing_support::await(p.container().get<VentasRepository>().confirmarDevolucionPedido(ui_test::kDemoNegocio, envio));
+    testing_support::await(p.container().get<VentasRepository>().confirmarDevolucionPedido(cash_cut::negocio().id, envio));
     EXPECT_EQ(escrituras(), hechas);
     EXPECT_DOUBLE_EQ(reembolsos(), 250);
     EXPECT_EQ(estado(), u"cancelada/devolucion_confirmada"_s);
@@ -1407,9 +1421,9 @@ TEST(PedidosPantalla, LaDevolucionFisicaEsperaAConfirmarRetorno) {
 // and does nothing on a tap.
 TEST(PedidosPantalla, EnDivisionSoloLasLineasSinPagarSeEligen) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 100, total = 100, monto_pagado = 20, "
                                "metodo_pago = 'efectivo', nombre_cliente_mostrador = 'Nora'"_s);
     auto linea = [&](double monto, bool pagada, const QString& nota) {
@@ -1424,7 +1438,7 @@ TEST(PedidosPantalla, EnDivisionSoloLasLineasSinPagarSeEligen) {
     const QString pagada = linea(20, true, {});
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
@@ -1497,10 +1511,10 @@ QStringList textosDe(QWidget* card, const QString& nombre) {
 // and the amounts before "Total" add up to it.
 TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
-    const ProductoDemo producto(u"Tacos al pastor"_s, 90);
+    DiaPropio dia;
+    const ProductoPropio producto(u"Tacos al pastor"_s, 90);
     const QString& tacos = producto.id;
     const QString id = dia.add(
         u"tipo_entrega = 'local', subtotal = 130, total_pos = 100, ganancia_markup = 30, descuento_puntos = 15, "
@@ -1512,7 +1526,7 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
             {id, tacos});
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
@@ -1578,17 +1592,17 @@ TEST(PedidosPantalla, ItemsYTotalesCuadranConElTotal) {
 // receipt prints, and the meta card's "Sin imprimir" turned into "Impreso" at once.
 TEST(PedidosPantalla, ReimprimirDesdeElEncabezado) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString id = dia.add(
         u"tipo_entrega = 'local', subtotal = 80, total = 80, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
         "monto_pagado = 80, nombre_cliente_mostrador = 'Hugo'"_s);
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
     cash_cut::Programa p;
     PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
     LinePrinterPluginRegisterWithRegistrar(&lineas);
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
@@ -1691,14 +1705,14 @@ TEST(PedidosPantalla, ReimprimirComandaEnUnNegocioConCocinaImpresa) {
 // the detail (split mode); a reload clears it.
 TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString id = dia.add(
         u"tipo_entrega = 'domicilio', origen_venta = 'mandado', total = 60, subtotal = 60, "
         "items_mandado = array['Comprar pan', 'Pagar luz', 'Recoger receta', "
         "'Pasar a la farmacia de la esquina por el jarabe y pedir factura a nombre del negocio']"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
@@ -1747,10 +1761,10 @@ TEST(PedidosPantalla, LasTareasDelMandadoSeTachanYSobrevivenAlRedibujo) {
 // with the failure and "Reintentar", which loads it again once it exists.
 TEST(PedidosPantalla, ElDetalleQueNoCargaSeReintenta) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     const QString id = BackendFixture::newUuid();
     Navigator* nav = Navigator::navigatorKey();
@@ -1776,8 +1790,8 @@ TEST(PedidosPantalla, ElDetalleQueNoCargaSeReintenta) {
     // The order now exists: the retry shows it.
     BackendFixture::instance().exec(
         u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, tipo_entrega, total, subtotal, "
-        "nombre_cliente_mostrador) values ($1::uuid, $2::uuid, 'demo-cajero', $3::uuid, 'local', 45, 45, 'Iris')"_s,
-        {id, ui_test::kDemoNegocio, dia.corte});
+        "nombre_cliente_mostrador) values ($1::uuid, $2::uuid, $4, $3::uuid, 'local', 45, 45, 'Iris')"_s,
+        {id, cash_cut::negocio().id, dia.corte, cash_cut::negocio().cajero});
     dia.ids.append(id);
     ui_test::click(reintentar);
     ASSERT_TRUE(waitUntil([&] { return detalle->venta().has_value() && !detalle->cargando(); },
@@ -1830,15 +1844,15 @@ TEST(PedidosPantalla, ElAtendidoPorSigueALosEmpleados) {
 // order's receipt mark as it was: a pre-bill is not the receipt.
 TEST(PedidosPantalla, LaPrecuentaSeImprimeSinMarcarElTicket) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    DiaDemo dia;
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    DiaPropio dia;
     const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 95, total = 95, nombre_cliente_mostrador = 'Olga'"_s);
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
     cash_cut::Programa p;
     PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
     LinePrinterPluginRegisterWithRegistrar(&lineas);
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
@@ -1862,10 +1876,10 @@ TEST(PedidosPantalla, LaPrecuentaSeImprimeSinMarcarElTicket) {
 // role changes the offered buttons at once.
 TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
-    const ProductoDemo producto(u"Café de olla"_s, 35);
+    DiaPropio dia;
+    const ProductoPropio producto(u"Café de olla"_s, 35);
     const QString& cafe = producto.id;
     const QString id = dia.add(u"tipo_entrega = 'local', subtotal = 70, total = 70, nombre_cliente_mostrador = 'Eva'"_s);
     be.exec(u"insert into detalles_venta (id_venta, id_producto, cantidad, precio_unitario, subtotal) "
@@ -1873,7 +1887,7 @@ TEST(PedidosPantalla, LaBarraDeAccionesSigueSusColoresYAlEmpleado) {
             {id, cafe});
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     PedidoDetalleScreen* detalle = abrirDetalle(p.container(), id);
     ASSERT_NE(detalle, nullptr);
@@ -2051,14 +2065,14 @@ std::optional<QString> avisoMostrado() {
 // screen opened is not news. Back from the console the home screen is made anew over
 // the same inbox, already holding that order, and announces the next delivery order.
 TEST(PedidosPantalla, ElInicioAnunciaElPrimerPedidoNuevoConLaBandejaLlena) {
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
     auto& be = BackendFixture::instance();
-    DiaDemo dia;
+    DiaPropio dia;
     const QString esperando = dia.add(
         u"origen_venta = 'b2c', estado_pedido = 'recibido', tipo_entrega = 'domicilio', total = 210, "
         "nombre_cliente_mostrador = 'Primera Espera'"_s);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     NotificationsProvider& bandeja = p.container().get<NotificationsProvider>();
     ActiveEmpleadoProvider& activo = p.container().get<ActiveEmpleadoProvider>();
     auto enBandeja = [&](const QString& id) {
