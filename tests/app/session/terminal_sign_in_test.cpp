@@ -1,5 +1,5 @@
 // A terminal signs in end to end: link code authorised by the owner's session,
-// back-end token for the business, profile, PIN of the demo cashier, and the
+// back-end token for the business, profile, PIN of its cashier, and the
 // lockout after five wrong PINs surviving a restart.
 #include <gtest/gtest.h>
 
@@ -30,9 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kDemo = QStringLiteral("d0000000-0000-4000-8000-000000000001");
-const QString kDuena = QStringLiteral("demo-duena");
-
 QJsonObject claimsOf(const QString& jwt) {
     return QJsonDocument::fromJson(QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(),
                                                           QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
@@ -40,8 +37,10 @@ QJsonObject claimsOf(const QString& jwt) {
 }
 
 TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
-    BackendFixture::instance().exec(QStringLiteral("delete from interno.intentos_pin where clave like $1"),
-                                    {QStringLiteral("negocio:") + kDemo + QStringLiteral(":%")});
+    const TestBusiness b = createBusiness(QStringLiteral("111111"), {{{}, QStringLiteral("cajero"), QStringLiteral("333333")}});
+    const QString& negocio = b.id;
+    const QString& duena = b.owner;
+    const QString& cajero = b.staff[0].id;
     Device terminal;
     ASSERT_FALSE(terminal.auth->currentUser());
     RealtimeDatabase rtdb(&terminal.messenger);
@@ -54,26 +53,26 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
 
     // The owner authorises the code from a signed-in device.
     Device dueno;
-    dueno.signIn(kDuena);
+    dueno.signIn(duena);
     bool vinculado = false;
     QObject::connect(&vinculacion, &VinculacionTerminalProvider::vinculado, [&] { vinculado = true; });
     await(CloudFunctions(&dueno.messenger).call(QStringLiteral("authorizeQrSession"),
                                                 QVariantMap{{QStringLiteral("sessionId"), codigo}}));
     ASSERT_TRUE(waitUntil([&] { return vinculado; }, 15s));
     ASSERT_TRUE(terminal.auth->currentUser());
-    EXPECT_EQ(terminal.auth->currentUser()->uid, kDuena);
+    EXPECT_EQ(terminal.auth->currentUser()->uid, duena);
 
-    // Profile and branches: the token is minted for the demo business.
+    // Profile and branches: the token is minted for the owner's business.
     ProfileRepositoryImpl perfiles{*terminal.client, *terminal.prefs, *terminal.bridge, terminal.auth.get()};
     NegocioRepositoryImpl negocios{*terminal.client, *terminal.prefs};
     ProfileProvider profile{perfiles, negocios, *terminal.bridge, *terminal.client};
-    await(profile.loadProfile(kDuena));
+    await(profile.loadProfile(duena));
     ASSERT_EQ(profile.status(), ProfileStatus::loaded);
-    ASSERT_EQ(profile.idNegocioActivo(), kDemo);
+    ASSERT_EQ(profile.idNegocioActivo(), negocio);
     const auto jwt = await(terminal.bridge->getValidJwt());
     ASSERT_TRUE(jwt);
-    EXPECT_EQ(claimsOf(*jwt).value("id_negocio").toString(), kDemo);
-    EXPECT_EQ(claimsOf(*jwt).value("sub").toString(), kDuena);
+    EXPECT_EQ(claimsOf(*jwt).value("id_negocio").toString(), negocio);
+    EXPECT_EQ(claimsOf(*jwt).value("sub").toString(), duena);
 
     // The guard asks for a PIN: nobody acts and the owner has one.
     EmpleadosRepositoryImpl empleados{*terminal.client, *terminal.prefs};
@@ -81,18 +80,18 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
     // As the start-up wiring does: the token follows the acting employee.
     QObject::connect(&activo, &ActiveEmpleadoProvider::changed, terminal.bridge.get(),
                      [&] { terminal.bridge->setConcesionEmpleado(activo.state().idConcesion); });
-    await(activo.init(kDemo, *profile.profile()));
+    await(activo.init(negocio, *profile.profile()));
     EXPECT_FALSE(activo.empleadoActivo());
     EXPECT_FALSE(activo.state().necesitaConfigurarPin);
 
-    // The demo cashier's PIN lets them in.
-    ASSERT_TRUE(await(activo.loginEmpleadoConPin(kDemo, QStringLiteral("333333"), false)));
-    EXPECT_EQ(activo.empleadoActivo()->id, QStringLiteral("demo-cajero"));
+    // The cashier's PIN lets them in.
+    ASSERT_TRUE(await(activo.loginEmpleadoConPin(negocio, QStringLiteral("333333"), false)));
+    EXPECT_EQ(activo.empleadoActivo()->id, cajero);
     // The token now carries the cashier, still signed in as the owner; the hand-over drops it.
     const auto actuando = await(terminal.bridge->getValidJwt());
     ASSERT_TRUE(actuando);
-    EXPECT_EQ(claimsOf(*actuando).value("sub").toString(), kDuena);
-    EXPECT_EQ(claimsOf(*actuando).value("id_empleado").toString(), QStringLiteral("demo-cajero"));
+    EXPECT_EQ(claimsOf(*actuando).value("sub").toString(), duena);
+    EXPECT_EQ(claimsOf(*actuando).value("id_empleado").toString(), cajero);
     EXPECT_EQ(claimsOf(*actuando).value("rol_empleado").toString(), QStringLiteral("cajero"));
     await(activo.logoutEmpleado());
     const auto entregado = await(terminal.bridge->getValidJwt());
@@ -105,7 +104,7 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
         PinLockoutProvider lock(*terminal.prefs);
         lock.cargarEstadoBloqueo();
         for (int i = 0; i < 5; ++i) {
-            EXPECT_FALSE(await(activo.loginEmpleadoConPin(kDemo, QStringLiteral("00000%1").arg(i), true)));
+            EXPECT_FALSE(await(activo.loginEmpleadoConPin(negocio, QStringLiteral("00000%1").arg(i), true)));
             ASSERT_EQ(activo.state().ultimoResultado, ResultadoPin::pinIncorrecto);
             lock.registrarIntentoFallido(*activo.state().error);
         }
@@ -117,8 +116,6 @@ TEST(TerminalSignIn, LinkCodeProfilePinAndLockout) {
     lock.cargarEstadoBloqueo();
     EXPECT_TRUE(lock.state().bloqueado());
     EXPECT_EQ(lock.state().segundosRestantes, 240);
-    BackendFixture::instance().exec(QStringLiteral("delete from interno.intentos_pin where clave like $1"),
-                                    {QStringLiteral("negocio:") + kDemo + QStringLiteral(":%")});
 }
 
 // A fleet manager's device: an operator's PIN puts the operator in the token (the
