@@ -54,4 +54,9 @@ NegocioPropio crearNegocioPropio() {
     return n;
 }
 
+const NegocioPropio& negocioDelProceso() {
+    static const NegocioPropio propio = crearNegocioPropio();
+    return propio;
+}
+
 }  // namespace ui_test

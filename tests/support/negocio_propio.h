@@ -19,5 +19,7 @@ struct NegocioPropio {
 };
 
 NegocioPropio crearNegocioPropio();
+// This process's own business, made on first use.
+const NegocioPropio& negocioDelProceso();
 
 }  // namespace ui_test

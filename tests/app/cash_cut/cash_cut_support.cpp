@@ -29,10 +29,7 @@ void limpiar(const QString& idNegocio, const QString& uid) {
 
 void limpiarDemo(const QString& uid) { limpiar(ui_test::kDemoNegocio, uid); }
 
-const ui_test::NegocioPropio& negocio() {
-    static const ui_test::NegocioPropio propio = ui_test::crearNegocioPropio();
-    return propio;
-}
+const ui_test::NegocioPropio& negocio() { return ui_test::negocioDelProceso(); }
 
 ImpresoraDeCaja::ImpresoraDeCaja(QString idEmpleado, quint16 port) : id_(std::move(idEmpleado)) {
     auto& be = BackendFixture::instance();

@@ -68,7 +68,7 @@ AperturaCajaScreen* pantallaDeInicio(DemoApp& app) {
 
 TEST(AperturaCaja, TecladoYPresetsDanElFondoTecleado) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().cajero, u"333333"_s));
     AperturaCajaScreen* s = pantallaDeInicio(app);
     ASSERT_NE(s, nullptr);
     const Secuencia casos[] = {
@@ -112,12 +112,12 @@ TEST(AperturaCaja, TecladoYPresetsDanElFondoTecleado) {
 
 TEST(AperturaCaja, CajeraAbreConQuinientosPorTecladoYElInicioSigue) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().cajero, u"333333"_s));
     ASSERT_EQ(app.home()->layoutShown(), HomeLayout::aperturaCaja);
     AperturaCajaScreen* s = pantallaDeInicio(app);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(waitUntil([&] { return s->destinatario().has_value(); }));
-    EXPECT_EQ(s->destinatario()->idUsuario, ui_test::kDemoCajero);
+    EXPECT_EQ(s->destinatario()->idUsuario, cash_open::negocio().cajero);
     EXPECT_EQ(s->destinatario()->etiqueta, u"CAJERO"_s);
     EXPECT_FALSE(s->destinatario()->esSuperAdmin);
     EXPECT_FALSE(s->selector()->esSeleccionable());  // a cashier picks nobody
@@ -134,7 +134,7 @@ TEST(AperturaCaja, CajeraAbreConQuinientosPorTecladoYElInicioSigue) {
     auto& cortes = app.container().get<CortesCajaProvider>();
     QTest::mouseClick(s->teclado()->botonAbrir(), Qt::LeftButton);
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& st) { return st.cortePropio.has_value(); }));
-    EXPECT_EQ(cortes.cortePropio()->idUsuario, ui_test::kDemoCajero);
+    EXPECT_EQ(cortes.cortePropio()->idUsuario, cash_open::negocio().cajero);
     EXPECT_DOUBLE_EQ(cortes.cortePropio()->fondoInicial, 500);
     // The stream may bring the session before the opening's own answer shows its message.
     EXPECT_TRUE(waitUntil([] { return FloatingMessages::lastText().startsWith(u"Caja abierta correctamente para "_s); }));
@@ -151,7 +151,7 @@ TEST(AperturaCaja, CajeraAbreConQuinientosPorTecladoYElInicioSigue) {
 
 TEST(AperturaCaja, AdministradorEligeCajeraConOSinCajaAbierta) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().admin, u"222222"_s));
     auto& cortes = app.container().get<CortesCajaProvider>();
     auto& empleados = app.container().get<EmpleadosProvider>();
     ASSERT_TRUE(waitUntil([&] { return !empleados.empleados().isEmpty(); }));
@@ -179,24 +179,24 @@ TEST(AperturaCaja, AdministradorEligeCajeraConOSinCajaAbierta) {
     std::optional<QVariant> r1;
     AperturaCajaScreen* s = abrirPantalla(r1);
     ASSERT_TRUE(waitUntil([&] { return s->destinatario().has_value(); }));
-    EXPECT_EQ(s->destinatario()->idUsuario, ui_test::kDemoAdmin);
+    EXPECT_EQ(s->destinatario()->idUsuario, cash_open::negocio().admin);
     EXPECT_EQ(s->destinatario()->etiqueta, u"ADMINISTRADOR"_s);
     QStringList ids;
     for (const DestinatarioCaja& d : s->selector()->candidatos()) ids << d.idUsuario;
-    EXPECT_EQ(ids, (QStringList{ui_test::kDemoAdmin, ui_test::kDemoCajero}));
+    EXPECT_EQ(ids, (QStringList{cash_open::negocio().admin, cash_open::negocio().cajero}));
 
     // Ana without a session: she becomes the recipient and her register opens with 200.
-    ASSERT_TRUE(elegir(s, ui_test::kDemoCajero));
-    ASSERT_EQ(s->destinatario()->idUsuario, ui_test::kDemoCajero);
+    ASSERT_TRUE(elegir(s, cash_open::negocio().cajero));
+    ASSERT_EQ(s->destinatario()->idUsuario, cash_open::negocio().cajero);
     s->setPreset(200);
     (void)s->abrirCaja();
     ASSERT_TRUE(waitUntil([&] { return r1.has_value(); }));
     EXPECT_EQ(r1->toBool(), true);
     ASSERT_TRUE(cortes.corteOperativo().has_value());
-    EXPECT_EQ(cortes.corteOperativo()->idUsuario, ui_test::kDemoCajero);
+    EXPECT_EQ(cortes.corteOperativo()->idUsuario, cash_open::negocio().cajero);
     EXPECT_DOUBLE_EQ(cortes.corteOperativo()->fondoInicial, 200);
     const QString idAna = cortes.corteOperativo()->idCorte;
-    EXPECT_EQ(cortes.state().focusedUsuarioId, ui_test::kDemoCajero);
+    EXPECT_EQ(cortes.state().focusedUsuarioId, cash_open::negocio().cajero);
 
     // Ana's session is open now: picking her enters it, no second session.
     ASSERT_TRUE(waitUntil([&] {
@@ -213,7 +213,7 @@ TEST(AperturaCaja, AdministradorEligeCajeraConOSinCajaAbierta) {
     ui_test::screenshot(&app.root(), {390, 844}, u"apertura_selector_390"_s);
     nav->openSheets().last()->done(0);
     ASSERT_TRUE(waitUntil([&] { return nav->openSheets().isEmpty(); }));
-    ASSERT_TRUE(elegir(s, ui_test::kDemoCajero));
+    ASSERT_TRUE(elegir(s, cash_open::negocio().cajero));
     ASSERT_TRUE(waitUntil([&] { return r2.has_value(); }));
     EXPECT_EQ(r2->toBool(), true);
     EXPECT_EQ(cortes.corteOperativo()->idCorte, idAna);
@@ -222,11 +222,11 @@ TEST(AperturaCaja, AdministradorEligeCajeraConOSinCajaAbierta) {
     FloatingMessages::hideAll();
     const QJsonObject n = BackendFixture::instance().queryOne(
         u"select count(*)::int as n from cortes_caja where id_negocio = $1::uuid and estado = 'abierta'"_s,
-        {ui_test::kDemoNegocio});
+        {cash_open::negocio().id});
     EXPECT_EQ(n.value(u"n"_s).toInt(), 1);
 
     // The administrator's own session open: the panel to enter it replaces the keypad.
-    const QString idMarco = cash_open::abrirCajaDemo(ui_test::kDemoAdmin, 350);
+    const QString idMarco = cash_open::abrirCaja(cash_open::negocio().admin, 350);
     ASSERT_TRUE(waitUntil([&] { return cortes.cortesActivos().size() == 2; }));
     std::optional<QVariant> r3;
     s = abrirPantalla(r3);

@@ -20,19 +20,19 @@ using testing_support::waitUntil;
 
 namespace cash_open {
 
-void cerrarCajasDemo() {
+void cerrarCajas() {
     BackendFixture::instance().exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
                                     "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-                                    {ui_test::kDemoNegocio});
+                                    {cash_open::negocio().id});
 }
 
-QString abrirCajaDemo(const QString& idUsuario, double fondo, const QDateTime& apertura) {
+QString abrirCaja(const QString& idUsuario, double fondo, const QDateTime& apertura) {
     const QString id = BackendFixture::newUuid();
     const QDateTime cuando = apertura.isValid() ? apertura : QDateTime::currentDateTimeUtc();
     BackendFixture::instance().exec(
         u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado, fecha_apertura) "
         "values ($1::uuid, $2::uuid, $3, $4::numeric, 'abierta', $5::timestamptz)"_s,
-        {id, ui_test::kDemoNegocio, idUsuario, fondo, cuando.toUTC().toString(Qt::ISODateWithMs)});
+        {id, cash_open::negocio().id, idUsuario, fondo, cuando.toUTC().toString(Qt::ISODateWithMs)});
     return id;
 }
 
@@ -59,7 +59,7 @@ QString capturaConDialogo(QWidget& ventana, QDialog* dialogo, QSize size, const 
 DemoApp::DemoApp() {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
-    cerrarCajasDemo();
+    cerrarCajas();
     root_ = std::make_unique<CobaluMerkandoApp>(app.container(), app.prefs());
     root_->resize(390, 844);
     root_->show();
@@ -68,7 +68,7 @@ DemoApp::DemoApp() {
 DemoApp::~DemoApp() {
     Navigator::navigatorKey()->popToFirst();
     testing_support::pump(std::chrono::milliseconds(50));
-    cerrarCajasDemo();
+    cerrarCajas();
     root_.reset();
 }
 
@@ -86,7 +86,7 @@ HomeScreen* DemoApp::home() const {
 bool DemoApp::reiniciarCajas(const QString& pin) {
     auto& cortes = container().get<CortesCajaProvider>();
     const bool habia = !cortes.cortesActivos().isEmpty();
-    cerrarCajasDemo();
+    cerrarCajas();
     if (!waitUntil([&] { return cortes.cortesActivos().isEmpty() && !cortes.cortePropio(); }, std::chrono::seconds(10)))
         return false;
     if (!habia) return true;

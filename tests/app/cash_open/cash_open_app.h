@@ -1,7 +1,7 @@
 #pragma once
 // The whole program against the local back end for the register-opening tests:
-// the root window, a demo user signed in and past the PIN entry, and the demo
-// business's sessions closed before and after each test.
+// the root window, a user of the process's own business signed in and past the
+// PIN entry, and that business's sessions closed before and after each test.
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QDialog>
@@ -11,6 +11,7 @@
 #include "core/di/app_container.h"
 #include "presentation/app/cobalu_merkando_app.h"
 #include "presentation/navigation/navigator.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 class AuthGuard;
@@ -18,10 +19,12 @@ class HomeScreen;
 
 namespace cash_open {
 
-// Closes every open session of the demo business.
-void cerrarCajasDemo();
-// A session of the demo business opened by the superuser; gives its id.
-QString abrirCajaDemo(const QString& idUsuario, double fondo = 0, const QDateTime& apertura = {});
+// This process's own business, shaped as the demo one.
+inline const ui_test::NegocioPropio& negocio() { return ui_test::negocioDelProceso(); }
+// Closes every open session of the business.
+void cerrarCajas();
+// A session of the business opened by the superuser; gives its id.
+QString abrirCaja(const QString& idUsuario, double fondo = 0, const QDateTime& apertura = {});
 
 class DemoApp {
 public:

@@ -54,7 +54,7 @@ QJsonArray actividad(const QString& idCorte) {
 // Signed in at home with an own open session; the dialog open over the root.
 struct Escena {
     Escena(const QString& uid, const QString& pin) {
-        idCorte = cash_open::abrirCajaDemo(uid, 500);
+        idCorte = cash_open::abrirCaja(uid, 500);
         ok = app.entrar(uid, pin);
         auto& cortes = app.container().get<CortesCajaProvider>();
         ok = ok && waitUntil([&] { return cortes.cortePropio().has_value(); });
@@ -84,7 +84,7 @@ struct Invalido {
 }  // namespace
 
 TEST(DialogoMovimientoCaja, ValidacionNoRegistraNada) {
-    Escena e(ui_test::kDemoCajero, u"333333"_s);
+    Escena e(cash_open::negocio().cajero, u"333333"_s);
     ASSERT_TRUE(e.ok);
     DialogoMovimientoCaja* d = e.abrir();
     ASSERT_NE(d, nullptr);
@@ -135,7 +135,7 @@ TEST(DialogoMovimientoCaja, PrefijoDeAutorizacionEnRelojDeDoceHoras) {
 }
 
 TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
-    Escena e(ui_test::kDemoCajero, u"333333"_s);
+    Escena e(cash_open::negocio().cajero, u"333333"_s);
     ASSERT_TRUE(e.ok);
     DialogoMovimientoCaja* d = e.abrir();
     ASSERT_NE(d, nullptr);
@@ -173,7 +173,7 @@ TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
     EXPECT_EQ(salida.value(u"concepto"_s).toString(), u"[Autorizado por Marco a las 03:07 PM] Compra de escobas"_s);
     EXPECT_EQ(salida.value(u"metodo_pago"_s).toString(), u"efectivo"_s);
     EXPECT_EQ(salida.value(u"subtipo_salida"_s).toString(), u"gasto_general"_s);
-    EXPECT_EQ(salida.value(u"id_usuario"_s).toString(), ui_test::kDemoCajero);
+    EXPECT_EQ(salida.value(u"id_usuario"_s).toString(), cash_open::negocio().cajero);
     QJsonArray a;
     ASSERT_TRUE(waitUntil([&] { return (a = actividad(e.idCorte)).size() == 1; }));
     QJsonObject log = a.at(0).toObject();
@@ -181,10 +181,10 @@ TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
     EXPECT_EQ(log.value(u"titulo"_s).toString(), u"Salida de Efectivo: $50.00"_s);
     EXPECT_EQ(log.value(u"descripcion"_s).toString(), salida.value(u"concepto"_s).toString());
     EXPECT_EQ(log.value(u"metodo_autorizacion"_s).toString(), u"pin"_s);
-    EXPECT_EQ(log.value(u"id_admin_autorizador"_s).toString(), ui_test::kDemoAdmin);  // who authorised, not who asked
+    EXPECT_EQ(log.value(u"id_admin_autorizador"_s).toString(), cash_open::negocio().admin);  // who authorised, not who asked
     EXPECT_EQ(log.value(u"nombre_admin_autorizador"_s).toString(), u"Marco"_s);
     EXPECT_EQ(log.value(u"rol_solicitante"_s).toString(), u"cajero"_s);
-    EXPECT_EQ(log.value(u"id_usuario_solicitante"_s).toString(), ui_test::kDemoCajero);
+    EXPECT_EQ(log.value(u"id_usuario_solicitante"_s).toString(), cash_open::negocio().cajero);
     EXPECT_EQ(log.value(u"detalles_json"_s).toObject().value(u"subtipo"_s).toString(), u"gasto_general"_s);
 
     // A refund: a cancelled PIN books nothing and leaves the dialog as it was.
@@ -221,7 +221,7 @@ TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
     log = a.at(1).toObject();
     EXPECT_EQ(log.value(u"tipo_evento"_s).toString(), u"devolucion_reembolso"_s);
     EXPECT_EQ(log.value(u"titulo"_s).toString(), u"Reembolso en Caja: $20.00"_s);
-    EXPECT_EQ(log.value(u"id_admin_autorizador"_s).toString(), ui_test::kDemoCajero);
+    EXPECT_EQ(log.value(u"id_admin_autorizador"_s).toString(), cash_open::negocio().cajero);
 
     // An entry asks no PIN and writes no activity entry.
     d = e.abrir();
@@ -241,28 +241,28 @@ TEST(DialogoMovimientoCaja, SalidaYReembolsoDeCajeraConPinDelAdministrador) {
 }
 
 TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
-    Escena e(ui_test::kDemoAdmin, u"222222"_s);
+    Escena e(cash_open::negocio().admin, u"222222"_s);
     ASSERT_TRUE(e.ok);
     // Luis earns 80 more in tips on a paid sale (earlier runs may have left tips and payouts).
     const QJsonObject antes = be().queryOne(
-        u"select coalesce((select sum(propina) from ventas where id_usuario = 'demo-mesero' and estado_venta = 'Pagada' "
+        u"select coalesce((select sum(propina) from ventas where id_usuario = $2 and estado_venta = 'Pagada' "
         "and id_negocio = $1::uuid), 0)::float8 as ganadas, coalesce((select sum(monto) from movimientos_caja where "
-        "id_usuario = 'demo-mesero' and tipo = 'salida' and subtipo_salida = 'propina' and id_negocio = $1::uuid), 0)::float8 "
+        "id_usuario = $2 and tipo = 'salida' and subtipo_salida = 'propina' and id_negocio = $1::uuid), 0)::float8 "
         "as pagadas"_s,
-        {ui_test::kDemoNegocio});
+        {cash_open::negocio().id, cash_open::negocio().mesero});
     const double ganadas = antes.value(u"ganadas"_s).toDouble() + 80;
     const double pagadas = antes.value(u"pagadas"_s).toDouble();
     const QString pendiente = QString::number(ganadas - pagadas, 'f', 2);
     be().exec(u"insert into ventas(id_venta, id_negocio, id_usuario, id_corte, total, metodo_pago, estado_venta, propina) "
-              "values ($1::uuid, $2::uuid, 'demo-mesero', $3::uuid, 300, 'efectivo', 'Pagada', 80)"_s,
-              {BackendFixture::newUuid(), ui_test::kDemoNegocio, e.idCorte});
+              "values ($1::uuid, $2::uuid, $4, $3::uuid, 300, 'efectivo', 'Pagada', 80)"_s,
+              {BackendFixture::newUuid(), cash_open::negocio().id, e.idCorte, cash_open::negocio().mesero});
     struct Impreso { QString cajero, empleado, referencia; double monto = 0; };
     QList<Impreso> impresos;
     const QString idCoca = BackendFixture::newUuid();
     const QString idNuevo = BackendFixture::newUuid();
     auto proveedor = [](const QString& id, const QString& nombre) {
         be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, $3)"_s,
-                  {id, ui_test::kDemoNegocio, nombre});
+                  {id, cash_open::negocio().id, nombre});
     };
     proveedor(idCoca, u"Coca Cola"_s);
     ServiciosMovimientoCaja servicios;
@@ -285,9 +285,9 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
     // Cooks and employees without access are not offered.
     QStringList ofrecidos;
     for (int i = 0; i < d->listaEmpleados()->count(); ++i) ofrecidos << d->listaEmpleados()->itemData(i).toString();
-    EXPECT_TRUE(ofrecidos.contains(u"demo-mesero"_s));
-    EXPECT_FALSE(ofrecidos.contains(u"demo-cocinero"_s));
-    d->elegirEmpleadoPropina(u"demo-mesero"_s);
+    EXPECT_TRUE(ofrecidos.contains(cash_open::negocio().mesero));
+    EXPECT_FALSE(ofrecidos.contains(cash_open::negocio().cocinero));
+    d->elegirEmpleadoPropina(cash_open::negocio().mesero);
     EXPECT_EQ(d->campoConcepto()->text(), u"Entrega de propinas a Luis"_s);
     const QString liquidar = u"Liquidar total ($"_s + pendiente + u")"_s;
     ASSERT_TRUE(waitUntil([&] { return ui_test::showsText(d, liquidar); }));
@@ -301,7 +301,7 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
     QJsonArray m = movimientos(e.idCorte);
     ASSERT_EQ(m.size(), 1);
     const QJsonObject propina = m.at(0).toObject();
-    EXPECT_EQ(propina.value(u"id_usuario"_s).toString(), u"demo-mesero"_s);  // the receiving employee
+    EXPECT_EQ(propina.value(u"id_usuario"_s).toString(), cash_open::negocio().mesero);  // the receiving employee
     EXPECT_EQ(propina.value(u"subtipo_salida"_s).toString(), u"propina"_s);
     EXPECT_EQ(propina.value(u"concepto"_s).toString(), u"Entrega de propinas a Luis"_s);  // no prefix
     ASSERT_EQ(impresos.size(), 1);
@@ -313,9 +313,9 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
     ASSERT_TRUE(waitUntil([&] { return (a = actividad(e.idCorte)).size() == 1; }));
     const QJsonObject log = a.at(0).toObject();
     EXPECT_EQ(log.value(u"metodo_autorizacion"_s).toString(), u"admin_directo"_s);
-    EXPECT_EQ(log.value(u"id_admin_autorizador"_s).toString(), ui_test::kDemoAdmin);
+    EXPECT_EQ(log.value(u"id_admin_autorizador"_s).toString(), cash_open::negocio().admin);
     EXPECT_EQ(log.value(u"rol_solicitante"_s).toString(), u"admin"_s);
-    EXPECT_EQ(log.value(u"detalles_json"_s).toObject().value(u"id_empleado_propina"_s).toString(), u"demo-mesero"_s);
+    EXPECT_EQ(log.value(u"detalles_json"_s).toObject().value(u"id_empleado_propina"_s).toString(), cash_open::negocio().mesero);
 
     // Supplier payments: an empty concept names the supplier; one created here is picked at once.
     d = e.abrir();
@@ -358,7 +358,7 @@ TEST(DialogoMovimientoCaja, PagoDePropinasYAProveedorDelAdministrador) {
 // The supplier drop-down is the suppliers' holder's list: a supplier added
 // elsewhere while the dialog is open is offered at once.
 TEST(DialogoMovimientoCaja, LaListaDeProveedoresSigueAlNegocio) {
-    Escena e(ui_test::kDemoAdmin, u"222222"_s);
+    Escena e(cash_open::negocio().admin, u"222222"_s);
     ASSERT_TRUE(e.ok);
     const QString id = BackendFixture::newUuid();
     struct Borrar {
@@ -371,7 +371,7 @@ TEST(DialogoMovimientoCaja, LaListaDeProveedoresSigueAlNegocio) {
     d->setSubtipoSalida(u"pago_proveedor"_s);
     EXPECT_LT(d->listaProveedores()->findData(id), 0);
     be().exec(u"insert into proveedores(id_proveedor, id_negocio, nombre) values ($1::uuid, $2::uuid, 'Hielo Polar')"_s,
-              {id, ui_test::kDemoNegocio});
+              {id, cash_open::negocio().id});
     ASSERT_TRUE(waitUntil([&] { return d->listaProveedores()->findData(id) >= 0; }, 15s));
     EXPECT_EQ(d->listaProveedores()->itemText(d->listaProveedores()->findData(id)), u"Hielo Polar"_s);
     d->elegirProveedor(id);

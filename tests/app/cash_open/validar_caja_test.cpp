@@ -49,7 +49,7 @@ void correr(DemoApp& app, const QString& pin, const Caso& caso) {
     SCOPED_TRACE(caso.nombre);
     auto& cortes = app.container().get<CortesCajaProvider>();
     ASSERT_TRUE(app.reiniciarCajas(pin));
-    for (const QString& uid : caso.abiertas) cash_open::abrirCajaDemo(uid, 100);
+    for (const QString& uid : caso.abiertas) cash_open::abrirCaja(uid, 100);
     ASSERT_TRUE(waitUntil([&] { return cortes.cortesActivos().size() == caso.abiertas.size(); }));
     Navigator* nav = Navigator::navigatorKey();
     const int profundidad = nav->depth();
@@ -91,14 +91,14 @@ void correr(DemoApp& app, const QString& pin, const Caso& caso) {
 
 TEST(ValidarCajaParaCobro, CajeraSoloPasaConSuPropiaCaja) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().cajero, u"333333"_s));
     const char* cerrada = "Caja cerrada";
     const Caso casos[] = {
-        {"caja propia abierta", {ui_test::kDemoCajero}, Respuesta::ninguna, "", true},
-        {"solo la de otro, cancela", {ui_test::kDemoAdmin}, Respuesta::cancelar, cerrada, false},
+        {"caja propia abierta", {cash_open::negocio().cajero}, Respuesta::ninguna, "", true},
+        {"solo la de otro, cancela", {cash_open::negocio().admin}, Respuesta::cancelar, cerrada, false},
         {"ninguna, cierra el aviso", {}, Respuesta::escape, cerrada, false},
         {"ninguna, sale de la apertura", {}, Respuesta::abrirYSalir, cerrada, false},
-        {"la de otro, sale de la apertura", {ui_test::kDemoAdmin}, Respuesta::abrirYSalir, cerrada, true},
+        {"la de otro, sale de la apertura", {cash_open::negocio().admin}, Respuesta::abrirYSalir, cerrada, true},
         {"ninguna, abre la suya", {}, Respuesta::abrirYAbrir, cerrada, true},
     };
     for (const Caso& c : casos) correr(app, u"333333"_s, c);
@@ -110,10 +110,10 @@ TEST(ValidarCajaParaCobro, CajeraSoloPasaConSuPropiaCaja) {
 
 TEST(ValidarCajaParaCobro, AdministradorPasaConCualquierCajaDelNegocio) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().admin, u"222222"_s));
     const char* sin = "Sin cajas abiertas";
     const Caso casos[] = {
-        {"la de una cajera", {ui_test::kDemoCajero}, Respuesta::ninguna, "", true},
+        {"la de una cajera", {cash_open::negocio().cajero}, Respuesta::ninguna, "", true},
         {"ninguna, cancela", {}, Respuesta::cancelar, sin, false},
         {"ninguna, sale de la apertura", {}, Respuesta::abrirYSalir, sin, false},
         {"ninguna, abre la suya", {}, Respuesta::abrirYAbrir, sin, true},
@@ -123,11 +123,11 @@ TEST(ValidarCajaParaCobro, AdministradorPasaConCualquierCajaDelNegocio) {
 
 TEST(DialogoSeleccionCajaCobro, ListaLasCajasAbiertasYEligeLaQueCobra) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().admin, u"222222"_s));
     auto& cortes = app.container().get<CortesCajaProvider>();
     const QDate hoy = QDate::currentDate();
-    const QString idAna = cash_open::abrirCajaDemo(ui_test::kDemoCajero, 500, QDateTime(hoy, QTime(9, 5)));
-    const QString idOtro = cash_open::abrirCajaDemo(u"fantasma-x"_s, 0, QDateTime(hoy, QTime(14, 10)));
+    const QString idAna = cash_open::abrirCaja(cash_open::negocio().cajero, 500, QDateTime(hoy, QTime(9, 5)));
+    const QString idOtro = cash_open::abrirCaja(u"fantasma-x"_s, 0, QDateTime(hoy, QTime(14, 10)));
     ASSERT_TRUE(waitUntil([&] { return cortes.cortesActivos().size() == 2; }));
 
     std::optional<bool> r;
@@ -148,7 +148,7 @@ TEST(DialogoSeleccionCajaCobro, ListaLasCajasAbiertasYEligeLaQueCobra) {
     EXPECT_TRUE(*r);
     ASSERT_TRUE(cortes.corteOperativo().has_value());
     EXPECT_EQ(cortes.corteOperativo()->idCorte, idAna);
-    EXPECT_EQ(cortes.state().focusedUsuarioId, ui_test::kDemoCajero);
+    EXPECT_EQ(cortes.state().focusedUsuarioId, cash_open::negocio().cajero);
 
     // "Cancelar" answers false and keeps the choice.
     std::optional<bool> r2;
@@ -175,7 +175,7 @@ QCoro::Task<> cobrarMesa(TabletLayout* layout, QVariant seleccion, bool* listo) 
 // the charge opens: a cashier without her own register is asked to open it.
 TEST(ValidarCajaParaCobro, ElCobroDeMesaDelDiseñoAnchoPasaPorLaCaja) {
     DemoApp app;
-    ASSERT_TRUE(app.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(app.entrar(cash_open::negocio().cajero, u"333333"_s));
     ASSERT_TRUE(app.reiniciarCajas(u"333333"_s));
     ShellSources sources;
     ShellBinder binder(app.container(), sources);
