@@ -1,4 +1,4 @@
-// Payroll and supplier screens over the demo business: a payroll paid at 23:30 in
+// Payroll and supplier screens over a business of their own: a payroll paid at 23:30 in
 // Mexico City keeps that day and time everywhere it shows, the salary dialog never
 // opens on defaults, the lists reload when pulled down, open dialogs' pickers follow
 // their holders, and an expense booked from a supplier's detail counts as bought from it.
@@ -68,8 +68,8 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kAna = ui_test::kDemoCajero;
-const QString kNegocio = ui_test::kDemoNegocio;
+QString anaId() { return cash_cut::negocio().cajero; }
+QString negocioId() { return cash_cut::negocio().id; }
 
 void limpiar() {
     for (const char* sql : {
@@ -82,7 +82,7 @@ void limpiar() {
              "delete from erp_categorias where id_negocio = $1::uuid and id_proveedor is not null",
              "delete from proveedores where id_negocio = $1::uuid",
              "update empleados_negocio set impresora = null where id_negocio = $1::uuid"})
-        be().exec(QString::fromLatin1(sql), {kNegocio});
+        be().exec(QString::fromLatin1(sql), {negocioId()});
 }
 
 EmpleadoPersonalCard* tarjeta(PersonalListTab* tab, const QString& id) {
@@ -111,7 +111,7 @@ private:
     std::string anterior_;
 };
 
-// The back end refuses to read the demo business's stored pay settings to Marco
+// The back end refuses to read the business's stored pay settings to Marco
 // alone, until the object goes; every other reader of the table is left alone.
 class SalariosIlegibles {
 public:
@@ -122,7 +122,7 @@ public:
         be().exec(u"drop policy if exists prueba_salarios_ilegibles on public.empleados_salarios"_s);
         be().exec(u"create policy prueba_salarios_ilegibles on public.empleados_salarios as restrictive for select "
                   "to authenticated using (auth.uid() is distinct from '%1' or id_negocio <> '%2'::uuid "
-                  "or public.prueba_salarios_ilegibles())"_s.arg(ui_test::kDemoAdmin, kNegocio));
+                  "or public.prueba_salarios_ilegibles())"_s.arg(cash_cut::negocio().admin, negocioId()));
     }
     ~SalariosIlegibles() { deshacer(); }
     void deshacer() {
@@ -145,18 +145,18 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
     const ZonaHoraria mexico("America/Mexico_City");
     limpiar();
     be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
-              "values ($1, $2::uuid, 3000, 'quincenal', 50)"_s, {kAna, kNegocio});
+              "values ($1, $2::uuid, 3000, 'quincenal', 50)"_s, {anaId(), negocioId()});
     // She paid 80 more than she was lent: the remaining debt is none, not -$80.00.
     be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
-              "($1::uuid, $2, 'cargo', 'prestamo', 20), ($1::uuid, $2, 'abono', 'abono_ventanilla', 100)"_s, {kNegocio, kAna});
+              "($1::uuid, $2, 'cargo', 'prestamo', 20), ($1::uuid, $2, 'abono', 'abono_ventanilla', 100)"_s, {negocioId(), anaId()});
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
     const QDate dia = QDate::currentDate().addDays(-1);
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& nominas = c.get<NominasProvider>();
         auto& creditos = c.get<CreditosProvider>();
@@ -164,11 +164,11 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
         auto* pantalla = ErpPersonalScreen::crear(c);
         Navigator::navigatorKey()->push(pantalla);
         ASSERT_TRUE(waitUntil([&] {
-            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), kAna);
+            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), anaId());
             return t && t->empleado().sueldoBase == 3000 && !creditos.isLoading() && !creditos.carteraEmpleados().isEmpty();
         }));
         const ScopedClock reloj(QDateTime(dia, QTime(23, 30)));
-        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), anaId())->empleado());
         auto* nomina = contenido<ModalLiquidarNomina>();
         ASSERT_NE(nomina, nullptr);
         ASSERT_TRUE(waitUntil([&] { return nomina->propinasCargadas(); }));
@@ -190,14 +190,14 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
             "to_char(n.fecha_pago at time zone 'UTC', 'YYYY-MM-DD HH24:MI') as utc, "
             "to_char(t.fecha, 'YYYY-MM-DD HH24:MI') as libro "
             "from erp_nominas n left join erp_transacciones t using (id_transaccion) where n.id_negocio = $1::uuid"_s,
-            {kNegocio});
+            {negocioId()});
         const QString esperado = dia.toString(Qt::ISODate) + u" 23:30"_s;
         EXPECT_EQ(fila.value("local").toString(), esperado);
         EXPECT_EQ(fila.value("utc").toString(), dia.addDays(1).toString(Qt::ISODate) + u" 05:30"_s);
         EXPECT_EQ(fila.value("libro").toString(), esperado);
 
         // The history as read back from the back end, and its reprint.
-        testing_support::await(nominas.cargarNominas(kNegocio));
+        testing_support::await(nominas.cargarNominas(negocioId()));
         ASSERT_EQ(nominas.nominas().size(), 1);
         const Nomina leida = nominas.nominas().first();
         EXPECT_EQ(NominasHistorialView::textoFechaPago(leida),
@@ -238,25 +238,25 @@ TEST(NominaHoraLocal, PagadaALas2330SeVeEsaFechaYHoraEnHistorialYRecibos) {
 TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
     limpiar();
     be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
-              "values ($1, $2::uuid, 3000, 'quincenal', 50)"_s, {kAna, kNegocio});
+              "values ($1, $2::uuid, 3000, 'quincenal', 50)"_s, {anaId(), negocioId()});
     be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
-              "($1::uuid, $2, 'cargo', 'prestamo', 2000)"_s, {kNegocio, kAna});
+              "($1::uuid, $2, 'cargo', 'prestamo', 2000)"_s, {negocioId(), anaId()});
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& creditos = c.get<CreditosProvider>();
         p.root->resize(390, 844);
         auto* pantalla = ErpPersonalScreen::crear(c);
         Navigator::navigatorKey()->push(pantalla);
         ASSERT_TRUE(waitUntil([&] {
-            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), kAna);
+            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), anaId());
             if (!t || t->empleado().sueldoBase != 3000 || creditos.isLoading()) return false;
             for (const EmpleadoCartera& e : creditos.carteraEmpleados())
-                if (e.id == kAna) return e.totalCargos == 2000;
+                if (e.id == anaId()) return e.totalCargos == 2000;
             return false;
         }));
-        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), anaId())->empleado());
         auto* nomina = contenido<ModalLiquidarNomina>();
         ASSERT_NE(nomina, nullptr);
         ASSERT_TRUE(waitUntil([&] { return nomina->propinasCargadas(); }));
@@ -264,7 +264,7 @@ TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
         EXPECT_DOUBLE_EQ(nomina->propuesta().value(u"deduccionPrestamo"_s), 1500);
 
         be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
-                  "($1::uuid, $2, 'abono', 'abono_ventanilla', 1950)"_s, {kNegocio, kAna});
+                  "($1::uuid, $2, 'abono', 'abono_ventanilla', 1950)"_s, {negocioId(), anaId()});
         const QString id = nomina->idOperacionActual();
         ui_test::click(ui_test::find<QPushButton>(nomina, u"confirmar"_s));
         ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText().startsWith(u"Error al liquidar nómina: "_s); }))
@@ -287,7 +287,7 @@ TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
             u"select (select count(*)::int from erp_nominas where id_negocio = $1::uuid and id_empleado = $2) as pagos, "
             "(select deduccion_prestamos::float8 from erp_nominas where id_negocio = $1::uuid and id_empleado = $2) as deduccion, "
             "(select coalesce(sum(case when tipo = 'cargo' then monto else -monto end), 0)::float8 from creditos_empleados "
-            " where id_negocio = $1::uuid and id_empleado = $2) as deuda"_s, {kNegocio, kAna});
+            " where id_negocio = $1::uuid and id_empleado = $2) as deuda"_s, {negocioId(), anaId()});
         EXPECT_EQ(fila.value("pagos").toInt(), 1);
         EXPECT_DOUBLE_EQ(fila.value("deduccion").toDouble(), 50);
         EXPECT_DOUBLE_EQ(fila.value("deuda").toDouble(), 0);
@@ -302,25 +302,25 @@ TEST(NominaDeudaCambiada, UnRechazoVuelveACalcularYElSegundoIntentoPaga) {
 TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
     limpiar();
     be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
-              "values ($1, $2::uuid, 4200, 'mensual', 33)"_s, {kAna, kNegocio});
+              "values ($1, $2::uuid, 4200, 'mensual', 33)"_s, {anaId(), negocioId()});
     {
         SalariosIlegibles ilegibles;
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& nominas = c.get<NominasProvider>();
         p.root->resize(390, 844);
         auto* pantalla = ErpPersonalScreen::crear(c);
         Navigator::navigatorKey()->push(pantalla);
         testing_support::pump(std::chrono::milliseconds(50));
-        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), kAna) != nullptr && !nominas.isLoading(); }));
-        ASSERT_FALSE(nominas.salariosConocidos(kNegocio));
+        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), anaId()) != nullptr && !nominas.isLoading(); }));
+        ASSERT_FALSE(nominas.salariosConocidos(negocioId()));
 
         // Neither the salary dialog nor a settlement (it would pay a base of 0) opens.
-        testing_support::await(pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado()));
+        testing_support::await(pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), anaId())->empleado()));
         EXPECT_EQ(FloatingMessages::lastText(), PersonalListTab::kSalariosDesconocidos);
         FloatingMessages::info(u"(marca)"_s, 1);  // the next refusal must post its own message
-        testing_support::await(pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado()));
+        testing_support::await(pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), anaId())->empleado()));
         EXPECT_EQ(FloatingMessages::lastText(), PersonalListTab::kSalariosDesconocidos);
         for (QWidget* w : QApplication::allWidgets()) {
             EXPECT_FALSE(qobject_cast<ModalConfigurarSalario*>(w) && w->isVisible());
@@ -328,7 +328,7 @@ TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
         }
 
         ilegibles.deshacer();
-        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), anaId())->empleado());
         auto* salario = contenido<ModalConfigurarSalario>();
         ASSERT_NE(salario, nullptr);
         auto* dialogo = ui_test::visibleTopLevel<AdaptiveDialog>();
@@ -343,7 +343,7 @@ TEST(SalarioGuardado, NoAbreSinLoGuardadoYConservaUnTopeFueraDeLosPasos) {
         ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Configuración salarial actualizada correctamente."_s; }));
         const QJsonObject fila = be().queryOne(
             u"select tope_retencion::float8 as tope, periodo_pago, sueldo_base::float8 as sueldo from empleados_salarios "
-            "where id_empleado = $1 and id_negocio = $2::uuid"_s, {kAna, kNegocio});
+            "where id_empleado = $1 and id_negocio = $2::uuid"_s, {anaId(), negocioId()});
         EXPECT_DOUBLE_EQ(fila.value("tope").toDouble(), 33);
         EXPECT_EQ(fila.value("periodo_pago").toString(), u"mensual"_s);
         EXPECT_DOUBLE_EQ(fila.value("sueldo").toDouble(), 4200);
@@ -358,10 +358,10 @@ TEST(SalarioGuardado, UnGrupoQueLaConsolaAunNoLeeNoSeBorra) {
     limpiar();
     const QString grupo = BackendFixture::newUuid();
     be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
-              "values ($1, $2::uuid, 1800, 'semanal', 50)"_s, {kAna, kNegocio});
+              "values ($1, $2::uuid, 1800, 'semanal', 50)"_s, {anaId(), negocioId()});
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& erp = c.get<ErpProvider>();
         auto& nominas = c.get<NominasProvider>();
@@ -369,18 +369,18 @@ TEST(SalarioGuardado, UnGrupoQueLaConsolaAunNoLeeNoSeBorra) {
         auto* pantalla = ErpPersonalScreen::crear(c);
         Navigator::navigatorKey()->push(pantalla);
         ASSERT_TRUE(waitUntil([&] {
-            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), kAna);
+            EmpleadoPersonalCard* t = tarjeta(pantalla->plantilla(), anaId());
             return t && t->empleado().sueldoBase == 1800 && erp.state().status == ErpStatus::loaded && !nominas.isLoading();
         }));
         // Written by another device after the console read its groups.
         be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
-                  "'Sucursal Sur', 0)"_s, {grupo, kNegocio});
+                  "'Sucursal Sur', 0)"_s, {grupo, negocioId()});
         be().exec(u"update empleados_salarios set id_grupo = $1::uuid where id_empleado = $2 and id_negocio = $3::uuid"_s,
-                  {grupo, kAna, kNegocio});
-        testing_support::await(nominas.cargarNominas(kNegocio));
-        ASSERT_EQ(tarjeta(pantalla->plantilla(), kAna)->empleado().idGrupo, grupo);
+                  {grupo, anaId(), negocioId()});
+        testing_support::await(nominas.cargarNominas(negocioId()));
+        ASSERT_EQ(tarjeta(pantalla->plantilla(), anaId())->empleado().idGrupo, grupo);
 
-        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), anaId())->empleado());
         QPointer<ModalConfigurarSalario> salario = contenido<ModalConfigurarSalario>();
         ASSERT_NE(salario, nullptr);
         auto* combo = ui_test::find<QComboBox>(salario, u"grupo"_s);
@@ -388,17 +388,17 @@ TEST(SalarioGuardado, UnGrupoQueLaConsolaAunNoLeeNoSeBorra) {
         ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
         ASSERT_TRUE(waitUntil([&] { return FloatingMessages::lastText() == u"Configuración salarial actualizada correctamente."_s; }));
         EXPECT_EQ(be().queryOne(u"select id_grupo::text as g from empleados_salarios where id_empleado = $1 "
-                                "and id_negocio = $2::uuid"_s, {kAna, kNegocio}).value("g").toString(), grupo);
+                                "and id_negocio = $2::uuid"_s, {anaId(), negocioId()}).value("g").toString(), grupo);
 
         ASSERT_TRUE(waitUntil([&] { return salario.isNull() || !salario->isVisible(); }));
         // The settlement shows the main account until the console reads her group, then that group.
         ASSERT_TRUE(waitUntil([&] { return !nominas.isLoading(); }));
-        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), anaId())->empleado());
         QPointer<ModalLiquidarNomina> nomina = contenido<ModalLiquidarNomina>();
         ASSERT_NE(nomina, nullptr);
         combo = ui_test::find<QComboBox>(nomina, u"grupo"_s);
         EXPECT_EQ(combo->currentText(), u"Matriz / General"_s);
-        testing_support::await(erp.cargarDatos(kNegocio, true));
+        testing_support::await(erp.cargarDatos(negocioId(), true));
         EXPECT_TRUE(waitUntil([&] { return combo->currentData().toString() == grupo; }));
         EXPECT_EQ(combo->currentText(), u"Sucursal Sur"_s);
         nomina->finish(0);
@@ -413,7 +413,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
     limpiar();
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& creditos = c.get<CreditosProvider>();
         p.root->resize(390, 844);
@@ -428,7 +428,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
         };
         auto deAna = [&](const QList<EmpleadoCreditoCard*>& cards) -> EmpleadoCreditoCard* {
             for (EmpleadoCreditoCard* card : cards)
-                if (card->cartera().id == kAna) return card;
+                if (card->cartera().id == anaId()) return card;
             return nullptr;
         };
         const QString prestamo = u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) "
@@ -448,7 +448,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
                  asentada();
                  return s;
              },
-             [&] { be().exec(u"insert into erp_pagos_habituales (id_negocio, nombre, monto_estimado) values ($1::uuid, 'Internet', 499)"_s, {kNegocio}); },
+             [&] { be().exec(u"insert into erp_pagos_habituales (id_negocio, nombre, monto_estimado) values ($1::uuid, 'Internet', 499)"_s, {negocioId()}); },
              [](QWidget* w) { return static_cast<ErpPagosHabitualesScreen*>(w)->refresco(); },
              [](QWidget* w) { return static_cast<ErpPagosHabitualesScreen*>(w)->tarjetas().size() == 1; }},
             {"historial de nóminas",
@@ -462,7 +462,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
              [&] {
                  be().exec(u"insert into erp_nominas (id_negocio, id_empleado, fecha_inicio, fecha_fin, sueldo_base, "
                            "total_percepciones, sueldo_neto) values ($1::uuid, $2, current_date - 14, current_date, 1000, 1000, 1000)"_s,
-                           {kNegocio, kAna});
+                           {negocioId(), anaId()});
              },
              [](QWidget* w) { return static_cast<ErpPersonalScreen*>(w)->nominas()->refresco(); },
              [](QWidget* w) { return static_cast<ErpPersonalScreen*>(w)->nominas()->vista()->model()->rowCount() == 1; }},
@@ -473,10 +473,10 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
                  asentada();
                  return s;
              },
-             [&] { be().exec(prestamo, {kNegocio, kAna}); },
+             [&] { be().exec(prestamo, {negocioId(), anaId()}); },
              [](QWidget* w) { return static_cast<ErpPersonalScreen*>(w)->plantilla()->refresco(); },
              [](QWidget* w) {
-                 EmpleadoPersonalCard* t = tarjeta(static_cast<ErpPersonalScreen*>(w)->plantilla(), kAna);
+                 EmpleadoPersonalCard* t = tarjeta(static_cast<ErpPersonalScreen*>(w)->plantilla(), anaId());
                  auto* l = t ? t->findChild<QLabel*>(u"credito"_s) : nullptr;
                  return l && l->text() == u"$123.00"_s;
              }},
@@ -487,7 +487,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
                  asentada();
                  return s;
              },
-             [&] { be().exec(prestamo, {kNegocio, kAna}); },
+             [&] { be().exec(prestamo, {negocioId(), anaId()}); },
              [](QWidget* w) { return static_cast<ErpCreditosScreen*>(w)->refresco(); },
              [&](QWidget* w) {
                  EmpleadoCreditoCard* t = deAna(static_cast<ErpCreditosScreen*>(w)->tarjetas());
@@ -498,12 +498,12 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
                  asentada();
                  EmpleadoCartera ana;
                  for (const EmpleadoCartera& e : creditos.carteraEmpleados())
-                     if (e.id == kAna) ana = e;
+                     if (e.id == anaId()) ana = e;
                  auto* s = new ErpCreditoDetalleScreen(c, ana);
                  Navigator::navigatorKey()->push(s);
                  return s;
              },
-             [&] { be().exec(prestamo, {kNegocio, kAna}); },
+             [&] { be().exec(prestamo, {negocioId(), anaId()}); },
              [](QWidget* w) { return static_cast<ErpCreditoDetalleScreen*>(w)->refresco(); },
              [](QWidget* w) { return static_cast<ErpCreditoDetalleScreen*>(w)->actual().totalCargos == 123; }},
             {"préstamos del personal",
@@ -514,7 +514,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
                  asentada();
                  return s;
              },
-             [&] { be().exec(prestamo, {kNegocio, kAna}); },
+             [&] { be().exec(prestamo, {negocioId(), anaId()}); },
              [](QWidget* w) { return w->findChild<PersonalCreditosTab*>()->refresco(); },
              [&](QWidget* w) {
                  EmpleadoCreditoCard* t = deAna(w->findChild<PersonalCreditosTab*>()->tarjetas());
@@ -524,7 +524,7 @@ TEST(ListasDeLaConsola, TirarHaciaAbajoTraeLoEscritoEnOtroDispositivo) {
         for (const Caso& caso : casos) {
             SCOPED_TRACE(caso.lista);
             limpiar();
-            testing_support::await(creditos.cargarCartera(kNegocio));
+            testing_support::await(creditos.cargarCartera(negocioId()));
             QWidget* pantalla = caso.abrir();
             caso.escribir();
             ASSERT_FALSE(caso.llego(pantalla)) << "seen before any reload";
@@ -547,16 +547,16 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
     const QString nuevo = BackendFixture::newUuid();
     auto quitarGrupo = [&] { be().exec(u"delete from grupos_negocio where id_grupo = $1::uuid"_s, {nuevo}); };
     be().exec(u"insert into empleados_salarios (id_empleado, id_negocio, sueldo_base, periodo_pago, tope_retencion) "
-              "values ($1, $2::uuid, 2500, 'semanal', 50)"_s, {kAna, kNegocio});
+              "values ($1, $2::uuid, 2500, 'semanal', 50)"_s, {anaId(), negocioId()});
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& erp = c.get<ErpProvider>();
         auto& creditos = c.get<CreditosProvider>();
         p.root->resize(1280, 800);
-        testing_support::await(erp.cargarDatos(kNegocio, true));
-        testing_support::await(creditos.cargarCartera(kNegocio));
+        testing_support::await(erp.cargarDatos(negocioId(), true));
+        testing_support::await(creditos.cargarCartera(negocioId()));
         auto tieneGrupo = [&](QComboBox* box) { return box->findData(nuevo) >= 0; };
 
         struct Caso {
@@ -572,16 +572,16 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
                  personal = ErpPersonalScreen::crear(c);
                  Navigator::navigatorKey()->push(personal);
                  EXPECT_TRUE(waitUntil([&] {
-                     EmpleadoPersonalCard* t = tarjeta(personal->plantilla(), kAna);
+                     EmpleadoPersonalCard* t = tarjeta(personal->plantilla(), anaId());
                      return t && t->empleado().sueldoBase == 2500;
                  }));
-                 personal->plantilla()->abrirNomina(tarjeta(personal->plantilla(), kAna)->empleado());
+                 personal->plantilla()->abrirNomina(tarjeta(personal->plantilla(), anaId())->empleado());
                  return contenido<ModalLiquidarNomina>();
              },
              "grupo"},
             {"configuración salarial",
              [&]() -> QWidget* {
-                 personal->plantilla()->abrirSalario(tarjeta(personal->plantilla(), kAna)->empleado());
+                 personal->plantilla()->abrirSalario(tarjeta(personal->plantilla(), anaId())->empleado());
                  return contenido<ModalConfigurarSalario>();
              },
              "grupo"},
@@ -597,7 +597,7 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
         for (const Caso& caso : casos) {
             SCOPED_TRACE(caso.dialogo);
             quitarGrupo();
-            testing_support::await(erp.cargarDatos(kNegocio, true));
+            testing_support::await(erp.cargarDatos(negocioId(), true));
             QPointer<QWidget> dialogo = caso.abrir();
             ASSERT_NE(dialogo, nullptr);
             auto* box = ui_test::find<QComboBox>(dialogo, QString::fromLatin1(caso.combo));
@@ -605,8 +605,8 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
             ASSERT_FALSE(tieneGrupo(box));
             const QVariant antes = box->currentData();
             be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
-                      "'Sucursal Norte', 0)"_s, {nuevo, kNegocio});
-            testing_support::await(erp.cargarDatos(kNegocio, true));
+                      "'Sucursal Norte', 0)"_s, {nuevo, negocioId()});
+            testing_support::await(erp.cargarDatos(negocioId(), true));
             EXPECT_TRUE(waitUntil([&] { return tieneGrupo(box); }));
             // A choice made stays; a picker that held none yet may take the group that arrived.
             if (antes.isValid()) EXPECT_EQ(box->currentData(), antes) << "the choice made stays";
@@ -615,9 +615,9 @@ TEST(DialogosAbiertos, SusSelectoresSiguenASusHolders) {
                 auto* empleados = ui_test::find<QComboBox>(mov, u"empleado"_s);
                 ASSERT_NE(empleados, nullptr);
                 be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) "
-                          "values ($1::uuid, $2, 'cargo', 'prestamo', 321)"_s, {kNegocio, kAna});
-                testing_support::await(creditos.cargarCartera(kNegocio));
-                const int ana = empleados->findData(kAna);
+                          "values ($1::uuid, $2, 'cargo', 'prestamo', 321)"_s, {negocioId(), anaId()});
+                testing_support::await(creditos.cargarCartera(negocioId()));
+                const int ana = empleados->findData(anaId());
                 ASSERT_GE(ana, 0);
                 EXPECT_TRUE(empleados->itemText(ana).endsWith(u"Saldo: $321.00"_s)) << empleados->itemText(ana).toStdString();
                 mov->finish(0);
@@ -644,7 +644,7 @@ TEST(PersonalPantallas, SinTelefonoVinculadoYCentroQueAbreElSelector) {
     EXPECT_EQ(ui_test::find<QLabel>(&con, u"telefono"_s)->text(), u"+525500000009"_s);
 
     Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     auto* pantalla = ErpPersonalScreen::crear(p.container());
     Navigator::navigatorKey()->push(pantalla);
@@ -668,16 +668,16 @@ TEST(PersonalPantallas, KpiDePrestamosActivos) {
         limpiar();
         if (caso.prestamo > 0)
             be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto) values "
-                      "($1::uuid, $2, 'cargo', 'prestamo', $3::numeric)"_s, {kNegocio, kAna, QString::number(caso.prestamo)});
+                      "($1::uuid, $2, 'cargo', 'prestamo', $3::numeric)"_s, {negocioId(), anaId(), QString::number(caso.prestamo)});
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& creditos = c.get<CreditosProvider>();
         p.root->resize(390, 844);
         auto* pantalla = ErpPersonalScreen::crear(c);
         Navigator::navigatorKey()->push(pantalla);
         ASSERT_TRUE(waitUntil([&] {
-            return tarjeta(pantalla->plantilla(), kAna) != nullptr && !creditos.isLoading() &&
+            return tarjeta(pantalla->plantilla(), anaId()) != nullptr && !creditos.isLoading() &&
                    creditos.totalCarteraEmpleados() == caso.prestamo;
         }));
         const int todos = int(c.get<EmpleadosProvider>().empleados().size());
@@ -700,17 +700,17 @@ TEST(ProveedoresPantallas, GastoDesdeElDetalleCuentaEnElTotalComprado) {
     limpiar();
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& erp = c.get<ErpProvider>();
         auto& proveedores = c.get<ProveedoresProvider>();
         p.root->resize(390, 844);
-        testing_support::await(erp.cargarDatos(kNegocio, true));
+        testing_support::await(erp.cargarDatos(negocioId(), true));
         auto* directorio = ErpProveedoresScreen::crear(c);
         Navigator::navigatorKey()->push(directorio);
-        ASSERT_TRUE(waitUntil([&] { return proveedores.idNegocio() == kNegocio; }));
+        ASSERT_TRUE(waitUntil([&] { return proveedores.idNegocio() == negocioId(); }));
         const QString nombre = u"Lácteos del Valle"_s;
-        ASSERT_TRUE(testing_support::await(proveedores.crear(kNegocio, nombre, std::nullopt)).has_value());
+        ASSERT_TRUE(testing_support::await(proveedores.crear(negocioId(), nombre, std::nullopt)).has_value());
         ProveedorCard* card = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             for (ProveedorCard* t : directorio->tarjetas())

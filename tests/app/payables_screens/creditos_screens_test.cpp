@@ -34,14 +34,14 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kAna = ui_test::kDemoCajero;
+QString anaId() { return cash_cut::negocio().cajero; }
 
 void limpiar() {
-    const QString n = ui_test::kDemoNegocio;
-    be().exec(u"delete from creditos_empleados where id_negocio = $1::uuid and id_empleado = $2"_s, {n, kAna});
+    const QString n = cash_cut::negocio().id;
+    be().exec(u"delete from creditos_empleados where id_negocio = $1::uuid and id_empleado = $2"_s, {n, anaId()});
     be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and 'prestamo_empleado' = any(etiquetas)"_s, {n});
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 EmpleadoCreditoCard* tarjeta(ErpCreditosScreen* s, const QString& id) {
@@ -54,16 +54,16 @@ EmpleadoCreditoCard* tarjeta(ErpCreditosScreen* s, const QString& id) {
 
 TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
     limpiar();
-    const QString n = ui_test::kDemoNegocio;
+    const QString n = cash_cut::negocio().id;
     const QString grupo = BackendFixture::newUuid();
     const QString caja = BackendFixture::newUuid();
     be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
               "'Restaurante', 5000)"_s, {grupo, n});
     be().exec(u"insert into cortes_caja (id_corte, id_negocio, id_usuario, nombre_usuario) values ($1::uuid, $2::uuid, $3, "
-              "'Marco')"_s, {caja, n, ui_test::kDemoAdmin});
+              "'Marco')"_s, {caja, n, cash_cut::negocio().admin});
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         auto& creditos = p.container().get<CreditosProvider>();
         auto& erp = p.container().get<ErpProvider>();
         auto& cortes = p.container().get<CortesCajaProvider>();
@@ -71,14 +71,14 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
         auto* pantalla = ErpCreditosScreen::crear(p.container());
         Navigator::navigatorKey()->push(pantalla);
         erp.cargarDatos(n, true);
-        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla, kAna) != nullptr && !erp.grupos().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla, anaId()) != nullptr && !erp.grupos().isEmpty(); }));
         ASSERT_TRUE(waitUntil([&] { return cortes.cortePropio().has_value(); }));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_creditos_vacio_1280"_s);
 
         {
             // On a phone it is a dialog too, inside the window.
             p.root->resize(390, 844);
-            pantalla->abrirMovimiento(tarjeta(pantalla, kAna)->cartera());
+            pantalla->abrirMovimiento(tarjeta(pantalla, anaId())->cartera());
             QPointer<ModalMovimientoEmpleado> chico = contenido<ModalMovimientoEmpleado>();
             ASSERT_NE(chico, nullptr);
             auto* dialogo = ui_test::visibleTopLevel<AdaptiveDialog>();
@@ -91,9 +91,9 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // the list's wide layout settles
             QCoreApplication::processEvents();
         }
-        pantalla->abrirMovimiento(creditos.carteraEmpleados().first().id == kAna
+        pantalla->abrirMovimiento(creditos.carteraEmpleados().first().id == anaId()
                                       ? std::optional(creditos.carteraEmpleados().first())
-                                      : std::optional(tarjeta(pantalla, kAna)->cartera()));
+                                      : std::optional(tarjeta(pantalla, anaId())->cartera()));
         auto* mov = contenido<ModalMovimientoEmpleado>();
         ASSERT_NE(mov, nullptr);
         EXPECT_TRUE(ui_test::showsText(mov, u"Colaborador: Ana"_s));
@@ -113,7 +113,7 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
         EXPECT_TRUE(guardar->text().isEmpty());
         EXPECT_FALSE(ui_test::find<QPushButton>(mov, u"cancelar"_s)->isEnabled());
         ASSERT_TRUE(waitUntil([&] {
-            EmpleadoCreditoCard* c = tarjeta(pantalla, kAna);
+            EmpleadoCreditoCard* c = tarjeta(pantalla, anaId());
             return c && c->cartera().saldo() == 2000;
         }));
         const QJsonObject fila = be().queryOne(
@@ -126,7 +126,7 @@ TEST(CreditosPantallas, PrestamoEnCajaDetalleYBorrado) {
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_creditos_390"_s);
 
         p.root->resize(1280, 800);
-        pantalla->abrirDetalle(tarjeta(pantalla, kAna)->cartera());
+        pantalla->abrirDetalle(tarjeta(pantalla, anaId())->cartera());
         auto* detalle = qobject_cast<ErpCreditoDetalleScreen*>(Navigator::navigatorKey()->top());
         ASSERT_NE(detalle, nullptr);
         EXPECT_EQ(ui_test::find<QLabel>(detalle, u"saldo"_s)->text(), u"$2,000.00"_s);

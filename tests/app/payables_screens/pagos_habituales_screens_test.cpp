@@ -34,10 +34,10 @@ namespace {
 BackendFixture& be() { return BackendFixture::instance(); }
 
 void limpiar() {
-    be().exec(u"delete from erp_pagos_habituales where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+    be().exec(u"delete from erp_pagos_habituales where id_negocio = $1::uuid"_s, {cash_cut::negocio().id});
     be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and 'pago_habitual' = any(etiquetas)"_s,
-              {ui_test::kDemoNegocio});
-    be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {ui_test::kDemoNegocio});
+              {cash_cut::negocio().id});
+    be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {cash_cut::negocio().id});
 }
 
 void elegir(QComboBox* c, const QString& texto) { c->setCurrentIndex(c->findText(texto)); }
@@ -48,14 +48,14 @@ TEST(PagosHabitualesPantallas, RentaDia31SeLiquidaDosVeces) {
     limpiar();
     const QString grupo = BackendFixture::newUuid();
     be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
-              "'Restaurante', 10000)"_s, {grupo, ui_test::kDemoNegocio});
+              "'Restaurante', 10000)"_s, {grupo, cash_cut::negocio().id});
     auto balance = [&] {
         return be().queryOne(u"select balance::float8 as b from grupos_negocio where id_grupo = $1::uuid"_s, {grupo})
             .value("b").toDouble();
     };
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         auto& pagos = p.container().get<PagosHabitualesProvider>();
         auto& erp = p.container().get<ErpProvider>();
         p.root->resize(1280, 800);

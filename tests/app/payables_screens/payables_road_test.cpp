@@ -52,8 +52,8 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kAna = ui_test::kDemoCajero;
-const QString kNegocio = ui_test::kDemoNegocio;
+QString anaId() { return cash_cut::negocio().cajero; }
+QString negocioId() { return cash_cut::negocio().id; }
 
 void limpiar() {
     for (const char* sql : {
@@ -68,8 +68,8 @@ void limpiar() {
              "delete from ventas where id_negocio = $1::uuid and propina = 450",
              "delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'",
              "update empleados_negocio set impresora = null where id_negocio = $1::uuid"})
-        be().exec(QString::fromLatin1(sql), {kNegocio});
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
+        be().exec(QString::fromLatin1(sql), {negocioId()});
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
 }
 
 void elegir(QComboBox* c, const QString& texto) { c->setCurrentIndex(c->findText(texto)); }
@@ -88,13 +88,13 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
     const QString grupo = BackendFixture::newUuid();
     const QString caja = BackendFixture::newUuid();
     be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
-              "'Restaurante', 10000)"_s, {grupo, kNegocio});
+              "'Restaurante', 10000)"_s, {grupo, negocioId()});
     be().exec(u"insert into cortes_caja (id_corte, id_negocio, id_usuario, nombre_usuario) values ($1::uuid, $2::uuid, $3, "
-              "'Marco')"_s, {caja, kNegocio, ui_test::kDemoAdmin});
+              "'Marco')"_s, {caja, negocioId(), cash_cut::negocio().admin});
     be().exec(u"insert into ventas (id_venta, id_negocio, subtotal, total, estado_venta, propina, id_usuario) "
-              "values ($1::uuid, $2::uuid, 100, 550, 'Pagada', 450, $3)"_s, {BackendFixture::newUuid(), kNegocio, kAna});
+              "values ($1::uuid, $2::uuid, 100, 550, 'Pagada', 450, $3)"_s, {BackendFixture::newUuid(), negocioId(), anaId()});
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
     auto balance = [&] {
         return be().queryOne(u"select balance::float8 as b from grupos_negocio where id_grupo = $1::uuid"_s, {grupo})
             .value("b").toDouble();
@@ -103,11 +103,11 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         AppContainer& c = p.container();
         auto& erp = c.get<ErpProvider>();
         p.root->resize(1280, 800);
-        erp.cargarDatos(kNegocio, true);
+        erp.cargarDatos(negocioId(), true);
         ASSERT_TRUE(waitUntil([&] { return !erp.grupos().isEmpty(); }));
 
         // 1. "Carnes Selectas", 15 days of credit: its card by the stream, its category stored.
@@ -162,7 +162,7 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
         auto* personal = abrir(p, ErpPersonalScreen::crear(c));
         auto tarjetaAna = [&]() -> EmpleadoPersonalCard* {
             for (EmpleadoPersonalCard* card : personal->plantilla()->tarjetas())
-                if (card->empleado().id == kAna) return card;
+                if (card->empleado().id == anaId()) return card;
             return nullptr;
         };
         ASSERT_TRUE(waitUntil([&] { return tarjetaAna() != nullptr; }));
@@ -177,7 +177,7 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
         ASSERT_TRUE(waitUntil([&] { return tarjetaAna() && tarjetaAna()->empleado().sueldoBase == 3000; }))
             << "grupo elegido: " << ui_test::find<QComboBox>(salario, u"grupo"_s)->currentText().toStdString()
             << "; aviso: " << FloatingMessages::lastText().toStdString()
-            << "; sueldo guardado: " << be().queryOne(u"select sueldo_base::float8 as s from empleados_negocio where id = $1"_s, {kAna})
+            << "; sueldo guardado: " << be().queryOne(u"select sueldo_base::float8 as s from empleados_negocio where id = $1"_s, {anaId()})
                                              .value(u"s"_s).toDouble();
 
         // 4. A 2,000 loan from "Restaurante" in Marco's open session: a cash exit.
@@ -192,7 +192,7 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
         auto& creditos = c.get<CreditosProvider>();
         ASSERT_TRUE(waitUntil([&] {
             for (const EmpleadoCartera& e : creditos.carteraEmpleados())
-                if (e.id == kAna) return e.saldo() == 2000;
+                if (e.id == anaId()) return e.saldo() == 2000;
             return false;
         }));
         EXPECT_EQ(be().queryOne(u"select count(*)::int as n from movimientos_caja where id_corte = $1::uuid and tipo = 'salida' "
@@ -220,12 +220,12 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
             u"select (select count(*)::int from erp_nominas where id_negocio = $1::uuid) as nominas, "
             "(select count(*)::int from erp_transacciones where id_negocio = $1::uuid and 'nomina' = any(etiquetas)) as gastos, "
             "(select sum(monto)::float8 from creditos_empleados where id_negocio = $1::uuid and subtipo = 'deduccion_nomina') as ded"_s,
-            {kNegocio});
+            {negocioId()});
         EXPECT_EQ(fila.value("nominas").toInt(), 1);
         EXPECT_EQ(fila.value("gastos").toInt(), 1);
         EXPECT_DOUBLE_EQ(fila.value("ded").toDouble(), 1050);
         EXPECT_DOUBLE_EQ(balance(), 3150);
-        EXPECT_DOUBLE_EQ(testing_support::await(c.get<NominasProvider>().obtenerPropinasPendientes(kAna, kNegocio)), 0);
+        EXPECT_DOUBLE_EQ(testing_support::await(c.get<NominasProvider>().obtenerPropinasPendientes(anaId(), negocioId())), 0);
         Navigator::navigatorKey()->popPage(personal);
 
         // 6. "Cartera y Créditos": what she still owes.
@@ -233,7 +233,7 @@ TEST(PayablesRoad, ProveedorRentaSalarioPrestamoNominaYDeuda) {
         auto* cartera = abrir(p, ErpCreditosScreen::crear(c));
         ASSERT_TRUE(waitUntil([&] {
             for (EmpleadoCreditoCard* card : cartera->tarjetas())
-                if (card->cartera().id == kAna)
+                if (card->cartera().id == anaId())
                     return ui_test::find<QLabel>(card, u"saldo"_s)->text().contains(u"$950.00"_s);
             return false;
         }));

@@ -54,17 +54,17 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kAna = ui_test::kDemoCajero;
+QString anaId() { return cash_cut::negocio().cajero; }
 
 void limpiar() {
-    const QString n = ui_test::kDemoNegocio;
-    be().exec(u"delete from creditos_empleados where id_negocio = $1::uuid and id_empleado = $2"_s, {n, kAna});
+    const QString n = cash_cut::negocio().id;
+    be().exec(u"delete from creditos_empleados where id_negocio = $1::uuid and id_empleado = $2"_s, {n, anaId()});
     be().exec(u"delete from erp_nominas where id_negocio = $1::uuid"_s, {n});
     be().exec(u"delete from empleados_salarios where id_negocio = $1::uuid"_s, {n});
     be().exec(u"delete from erp_transacciones where id_negocio = $1::uuid and 'nomina' = any(etiquetas)"_s, {n});
-    be().exec(u"delete from ventas where id_negocio = $1::uuid and propina = 450 and id_usuario = $2"_s, {n, kAna});
+    be().exec(u"delete from ventas where id_negocio = $1::uuid and propina = 450 and id_usuario = $2"_s, {n, anaId()});
     be().exec(u"delete from grupos_negocio where id_negocio = $1::uuid and nombre = 'Restaurante'"_s, {n});
-    be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {ui_test::kDemoAdmin});
+    be().exec(u"update empleados_negocio set impresora = null where id = $1"_s, {cash_cut::negocio().admin});
 }
 
 QString dia(const QDate& d) { return AppLocale::locale().toString(d, u"dd MMM"_s); }
@@ -79,32 +79,32 @@ EmpleadoPersonalCard* tarjeta(PersonalListTab* tab, const QString& id) {
 
 TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
     limpiar();
-    const QString n = ui_test::kDemoNegocio;
+    const QString n = cash_cut::negocio().id;
     const QString grupo = BackendFixture::newUuid();
     be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, balance) values ($1::uuid, $2::uuid, "
               "'Restaurante', 10000)"_s, {grupo, n});
     be().exec(u"insert into ventas (id_venta, id_negocio, subtotal, total, estado_venta, propina, id_usuario) "
-              "values ($1::uuid, $2::uuid, 100, 550, 'Pagada', 450, $3)"_s, {BackendFixture::newUuid(), n, kAna});
+              "values ($1::uuid, $2::uuid, 100, 550, 'Pagada', 450, $3)"_s, {BackendFixture::newUuid(), n, anaId()});
     be().exec(u"insert into creditos_empleados (id_negocio, id_empleado, tipo, subtipo, monto, id_grupo) "
-              "values ($1::uuid, $2, 'cargo', 'prestamo', 2000, $3::uuid)"_s, {n, kAna, grupo});
+              "values ($1::uuid, $2, 'cargo', 'prestamo', 2000, $3::uuid)"_s, {n, anaId(), grupo});
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         auto& nominas = p.container().get<NominasProvider>();
         auto& creditos = p.container().get<CreditosProvider>();
         p.root->resize(1280, 800);
         auto* pantalla = ErpPersonalScreen::crear(p.container());
         Navigator::navigatorKey()->push(pantalla);
-        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), kAna) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), anaId()) != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return p.container().get<ErpProvider>().grupos().size() >= 1 && !creditos.isLoading(); }));
-        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(tarjeta(pantalla->plantilla(), kAna)->empleado()), u"Sin configurar"_s);
+        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(tarjeta(pantalla->plantilla(), anaId())->empleado()), u"Sin configurar"_s);
 
         // Pay settings from the card.
-        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirSalario(tarjeta(pantalla->plantilla(), anaId())->empleado());
         auto* salario = contenido<ModalConfigurarSalario>();
         ASSERT_NE(salario, nullptr);
         ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
@@ -119,17 +119,17 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
         ui_test::screenshotWithDialogs(p.root.get(), {salario->window()}, u"erp_salario_1280"_s);
         ui_test::click(ui_test::find<QPushButton>(salario, u"guardar"_s));
         ASSERT_TRUE(waitUntil([&] {
-            EmpleadoPersonalCard* c = tarjeta(pantalla->plantilla(), kAna);
+            EmpleadoPersonalCard* c = tarjeta(pantalla->plantilla(), anaId());
             return c && c->empleado().sueldoBase == 3000;
         }));
-        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(tarjeta(pantalla->plantilla(), kAna)->empleado()),
+        EXPECT_EQ(EmpleadoPersonalCard::textoSueldo(tarjeta(pantalla->plantilla(), anaId())->empleado()),
                   u"$3,000.00 / quincenal"_s);
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_personal_1280"_s);
 
         // The payroll at phone width.
         p.root->resize(390, 844);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_personal_390"_s);
-        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), kAna)->empleado());
+        pantalla->plantilla()->abrirNomina(tarjeta(pantalla->plantilla(), anaId())->empleado());
         auto* nomina = contenido<ModalLiquidarNomina>();
         ASSERT_NE(nomina, nullptr);
         ASSERT_TRUE(waitUntil([&] { return nomina->propinasCargadas(); }));
@@ -211,13 +211,13 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
             "(select balance::float8 from grupos_negocio where id_grupo = $2::uuid) as balance, "
             "(select sum(propinas)::float8 from erp_nominas where id_negocio = $1::uuid and id_empleado = $3) as propinas, "
             "(select fecha_inicio::text || ' ' || fecha_fin::text from erp_nominas where id_negocio = $1::uuid) as periodo"_s,
-            {n, grupo, kAna});
+            {n, grupo, anaId()});
         EXPECT_EQ(fila.value("nominas").toInt(), 1);
         EXPECT_DOUBLE_EQ(fila.value("ded").toDouble(), 1050);
         EXPECT_DOUBLE_EQ(fila.value("balance").toDouble(), 7550);
         EXPECT_DOUBLE_EQ(fila.value("propinas").toDouble(), 450);  // paid: none owed any more
         EXPECT_EQ(fila.value("periodo").toString(), u"2025-01-01 "_s + hoy.addDays(-1).toString(Qt::ISODate));
-        EXPECT_DOUBLE_EQ(testing_support::await(nominas.obtenerPropinasPendientes(kAna, n)), 0);
+        EXPECT_DOUBLE_EQ(testing_support::await(nominas.obtenerPropinasPendientes(anaId(), n)), 0);
 
         p.root->resize(1280, 800);
         pantalla->setTab(1);
@@ -232,7 +232,7 @@ TEST(PersonalPantallas, SalarioNominaReciboEHistorial) {
 // "Nuevo Colaborador" belongs to the staff tab: it opens the employee sheet empty over
 // the screen, and the saved employee reaches the staff list by the holders' refresh.
 TEST(PersonalPantallas, NuevoColaboradorAbreLaFichaVacia) {
-    const QString n = ui_test::kDemoNegocio;
+    const QString n = cash_cut::negocio().id;
     const QString telefono = u"57"_s + QString::number(10000000 + QRandomGenerator::global()->bounded(89999999));
     const QString pin = QString::number(700000 + QRandomGenerator::global()->bounded(99999));
     auto borrar = [&] {
@@ -241,11 +241,11 @@ TEST(PersonalPantallas, NuevoColaboradorAbreLaFichaVacia) {
     borrar();
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         p.root->resize(390, 844);
         auto* pantalla = ErpPersonalScreen::crear(p.container());
         Navigator::navigatorKey()->push(pantalla);
-        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), kAna) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return tarjeta(pantalla->plantilla(), anaId()) != nullptr; }));
         const int paginas = Navigator::navigatorKey()->depth();
         for (const auto& [tab, visible] : {std::pair{0, true}, {1, false}, {2, false}, {0, true}}) {
             pantalla->setTab(tab);

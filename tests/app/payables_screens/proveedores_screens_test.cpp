@@ -29,8 +29,8 @@ namespace {
 BackendFixture& be() { return BackendFixture::instance(); }
 
 void limpiar() {
-    be().exec(u"delete from erp_categorias where id_negocio = $1::uuid and id_proveedor is not null"_s, {ui_test::kDemoNegocio});
-    be().exec(u"delete from proveedores where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+    be().exec(u"delete from erp_categorias where id_negocio = $1::uuid and id_proveedor is not null"_s, {cash_cut::negocio().id});
+    be().exec(u"delete from proveedores where id_negocio = $1::uuid"_s, {cash_cut::negocio().id});
 }
 
 ModalProveedorForm* formulario() {
@@ -70,10 +70,10 @@ TEST(ProveedoresPantallas, AltaBusquedaDetalleYTelefonoBorrado) {
     limpiar();
     {
         Programa p;
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         auto& proveedores = p.container().get<ProveedoresProvider>();
         auto& erp = p.container().get<ErpProvider>();
-        erp.cargarDatos(ui_test::kDemoNegocio, true);
+        erp.cargarDatos(cash_cut::negocio().id, true);
         p.root->resize(1280, 800);
         auto* pantalla = ErpProveedoresScreen::crear(p.container());
         Navigator::navigatorKey()->push(pantalla);
@@ -104,13 +104,13 @@ TEST(ProveedoresPantallas, AltaBusquedaDetalleYTelefonoBorrado) {
         EXPECT_TRUE(waitUntil([&] {  // the mirrored category follows the supplier row
             cat = be().queryOne(u"select c.nombre, c.color, c.icono from erp_categorias c join proveedores p "
                                 "using (id_proveedor) where p.id_negocio = $1::uuid and p.nombre = 'Carnes Selectas'"_s,
-                                {ui_test::kDemoNegocio});
+                                {cash_cut::negocio().id});
             return !cat.isEmpty();
         }));
         EXPECT_EQ(cat.value("nombre").toString(), u"Carnes Selectas"_s);
         EXPECT_EQ(cat.value("color").toString().toUpper(), u"#EF4444"_s);
         EXPECT_EQ(cat.value("icono").toString(), u"utensils"_s);
-        ASSERT_TRUE(testing_support::await(proveedores.crear(ui_test::kDemoNegocio, u"Gas del Valle"_s, std::nullopt)).has_value());
+        ASSERT_TRUE(testing_support::await(proveedores.crear(cash_cut::negocio().id, u"Gas del Valle"_s, std::nullopt)).has_value());
         ASSERT_TRUE(waitUntil([&] { return pantalla->tarjetas().size() == 2; }));
         ui_test::screenshot(p.root.get(), {1280, 800}, u"erp_proveedores_1280"_s);
         ui_test::screenshot(p.root.get(), {390, 844}, u"erp_proveedores_390"_s);
@@ -142,7 +142,7 @@ TEST(ProveedoresPantallas, AltaBusquedaDetalleYTelefonoBorrado) {
         ui_test::click(ui_test::find<QPushButton>(edicion, u"guardar"_s));
         ASSERT_TRUE(waitUntil([&] { return !detalle->proveedor().telefono.has_value(); }));
         EXPECT_TRUE(be().queryOne(u"select telefono from proveedores where id_negocio = $1::uuid and nombre = "
-                                  "'Carnes Selectas'"_s, {ui_test::kDemoNegocio}).value("telefono").isNull());
+                                  "'Carnes Selectas'"_s, {cash_cut::negocio().id}).value("telefono").isNull());
         // The call button leaves with the redrawn detail (its old row goes at the next turn of the loop).
         EXPECT_TRUE(waitUntil([&] { return ui_test::find<QWidget>(detalle, u"llamar"_s) == nullptr; }));
     }
