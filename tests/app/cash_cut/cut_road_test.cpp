@@ -40,19 +40,6 @@ using testing_support::waitUntil;
 
 namespace {
 
-// The business's taco, made once per process.
-const QString& taco() {
-    static const QString id = [] {
-        const QString nuevo = BackendFixture::newUuid();
-        BackendFixture::instance().exec(
-            u"insert into productos (id, id_negocio, nombre, precio_base, unidad_medida, en_stock, controlar_stock) "
-            "values ($1::uuid, $2::uuid, 'Taco al pastor', 22, 'pza', 0, false)"_s,
-            {nuevo, cash_cut::negocio().id});
-        return nuevo;
-    }();
-    return id;
-}
-
 VentaDraft ventaDe150() {
     VentaDraft d;
     d.idNegocio = cash_cut::negocio().id;
@@ -60,7 +47,7 @@ VentaDraft ventaDe150() {
     d.subtotal = 150;
     d.total = 150;
     DetalleVentaDraft linea;
-    linea.idProducto = taco();
+    linea.idProducto = cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000301"_s);
     linea.cantidad = 6;
     linea.precioUnitario = 25;
     linea.subtotal = 150;

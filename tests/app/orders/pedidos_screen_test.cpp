@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QUuid>
@@ -149,19 +148,6 @@ struct DiaPropio {
         be.exec(u"delete from cortes_caja where id_corte = $1::uuid"_s, {corte});
     }
 };
-
-// A table of the business, made once per process.
-QString mesaDelNegocio(const QString& nombre) {
-    static QHash<QString, QString> mesas;
-    if (!mesas.contains(nombre)) {
-        const QString id = BackendFixture::newUuid();
-        BackendFixture::instance().exec(
-            u"insert into mesas (id_mesa, id_negocio, nombre_mesa) values ($1::uuid, $2::uuid, $3)"_s,
-            {id, cash_cut::negocio().id, nombre});
-        mesas.insert(nombre, id);
-    }
-    return mesas.value(nombre);
-}
 
 int fila(PedidosListBody* body, const QString& idVenta) {
     for (int i = 0; i < body->model()->rowCount(); ++i)
@@ -879,7 +865,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     DiaPropio dia;
     const QString pagada = dia.add(
         u"tipo_entrega = 'local', total = 120, subtotal = 120, estado_venta = 'Pagada', metodo_pago = 'efectivo', "
-        "monto_pagado = 120, id_mesa = '"_s + mesaDelNegocio(u"Mesa 2"_s) + u"'"_s);
+        "monto_pagado = 120, id_mesa = '"_s + cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000902"_s) + u"'"_s);
     const QString envio = dia.add(
         u"tipo_entrega = 'domicilio', total = 250, subtotal = 200, costo_envio = 50, monto_pagado = 200, "
         "nombre_cliente_mostrador = 'Sofía', telefono_cliente = '+52 (55) 1234-5678', "
@@ -1056,7 +1042,7 @@ TEST(PedidosPantalla, AccionesDeLaTarjetaDeDatos) {
     botonMeta(d, u"Mesa"_s, u"Asignar"_s)->click();
     ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->top() != d; }));
     Mesa mesa;
-    mesa.id = mesaDelNegocio(u"Mesa 3"_s);
+    mesa.id = cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000903"_s);
     mesa.nombre = u"Mesa 3"_s;
     Navigator::navigatorKey()->pop(QVariant::fromValue(mesa));
     ASSERT_TRUE(waitUntil([&] { return campo(mostrador, u"id_mesa"_s) == mesa.id; }, std::chrono::seconds(10)));
