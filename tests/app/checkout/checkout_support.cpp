@@ -22,13 +22,13 @@ using testing_support::waitUntil;
 
 namespace checkout {
 
-void limpiarDemo() {
+void limpiar() {
     auto& be = BackendFixture::instance();
     be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
             "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-            {ui_test::kDemoNegocio});
+            {checkout::negocio().id});
     be.exec(u"delete from interno.intentos_pin where clave = $1"_s,
-            {u"negocio:"_s + ui_test::kDemoNegocio + u":"_s + ui_test::kDemoCajero});
+            {u"negocio:"_s + checkout::negocio().id + u":"_s + checkout::negocio().cajero});
 }
 
 Programa::Programa() {
@@ -66,9 +66,9 @@ bool Programa::relevo(const QString& pin) {
 }
 
 bool Programa::entrarConCajaAbierta() {
-    limpiarDemo();
+    limpiar();
     if (!waitUntil([&] { return guard() != nullptr; })) return false;
-    app.signIn(ui_test::kDemoCajero);
+    app.signIn(checkout::negocio().cajero);
     if (!teclearPin(u"333333"_s)) return false;
     auto& cortes = container().get<CortesCajaProvider>();
     if (!ui_test::waitForState(cortes, [](const CortesCajaState& s) {
@@ -76,7 +76,7 @@ bool Programa::entrarConCajaAbierta() {
         }))
         return false;
     const std::optional<CorteCaja> corte =
-        testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500));
+        testing_support::await(cortes.abrir(checkout::negocio().id, checkout::negocio().cajero, false, 500));
     if (!corte) return false;
     idCorte_ = corte->idCorte;
     auto& catalogo = container().get<CatalogoProvider>();
@@ -88,8 +88,8 @@ bool Programa::entrarConCajaAbierta() {
 
 VentaDraft borrador(const QString& idProducto, const QString& nombre, int n, double precio, const QString& marca) {
     VentaDraft d;
-    d.idNegocio = ui_test::kDemoNegocio;
-    d.idUsuario = ui_test::kDemoCajero;
+    d.idNegocio = checkout::negocio().id;
+    d.idUsuario = checkout::negocio().cajero;
     d.subtotal = n * precio;
     d.total = n * precio;
     d.nombreClienteMostrador = marca;
@@ -126,7 +126,8 @@ QJsonObject fila(const QString& idVenta) {
 
 int ventasConMarca(const QString& marca) {
     return BackendFixture::instance()
-        .queryOne(u"select count(*)::int as n from ventas where nombre_cliente_mostrador = $1"_s, {marca})
+        .queryOne(u"select count(*)::int as n from ventas where nombre_cliente_mostrador = $1 and id_negocio = $2::uuid"_s,
+                  {marca, negocio().id})
         .value(u"n"_s)
         .toInt();
 }

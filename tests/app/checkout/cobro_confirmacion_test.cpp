@@ -42,10 +42,10 @@ Cupon cuponDePrueba(const QString& codigo, double valor) {
     BackendFixture::instance().exec(
         u"insert into cupones (id_cupon, id_negocio, nombre, codigo, tipo_descuento, valor, stock_maximo) "
         "values ($1::uuid, $2::uuid, $3, $3, 'monto', $4::numeric, 5)"_s,
-        {id, ui_test::kDemoNegocio, codigo, valor});
+        {id, checkout::negocio().id, codigo, valor});
     Cupon c;
     c.idCupon = id;
-    c.idNegocio = ui_test::kDemoNegocio;
+    c.idNegocio = checkout::negocio().id;
     c.codigo = codigo;
     c.nombre = codigo;
     c.tipoDescuento = u"monto"_s;
@@ -71,7 +71,7 @@ TEST(CobroConfirmar, FailedCreationKeepsTheCartAndCreatesNothing) {
     cart.setClienteNombreManual(u"Cliente del carrito"_s);
     const QString marca = u"RECHAZO-"_s + BackendFixture::newUuid();
     AperturaCobro a;
-    a.draft = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 2, 22, marca);
+    a.draft = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 2, 22, marca);
     CobroState s(CobroState::Frente::pantalla, a);
     s.abrirConVenta(std::nullopt);
     Contador contador;
@@ -96,7 +96,7 @@ TEST(CobroConfirmar, RefusedChargeIsRetriedOnTheSameSaleWithoutSecondKitchenOrde
     auto& cart = p.container().get<CartProvider>();
     cart.setClienteNombreManual(u"Cliente del carrito"_s);
     AperturaCobro a;
-    a.draft = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 2, 22, marca);
+    a.draft = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 2, 22, marca);
     CobroState s(CobroState::Frente::pantalla, a);
     s.abrirConVenta(std::nullopt);
     s.setCupon(cupon, 10);
@@ -142,9 +142,9 @@ TEST(CobroConfirmar, LastLinesPaidBySelectionCloseTheSale) {
     checkout::Programa p;
     ASSERT_TRUE(p.entrarConCajaAbierta());
     auto& ventas = p.container().get<VentasProvider>();
-    VentaDraft d = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 2, 22, u"SELECCION"_s);
+    VentaDraft d = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 2, 22, u"SELECCION"_s);
     DetalleVentaDraft gringa;
-    gringa.idProducto = u"d0000000-0000-4000-8000-000000000302"_s;
+    gringa.idProducto = checkout::gringa();
     gringa.nombreProducto = u"Gringa"_s;
     gringa.cantidad = 1;
     gringa.precioUnitario = 55;

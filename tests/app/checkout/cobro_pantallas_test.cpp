@@ -38,10 +38,10 @@ struct ReglaBebidas {
             u"insert into reglas_precio_programado (id, id_negocio, nombre, tipo_ajuste, unidad_calculo, valor, "
             "dias_semana, hora_inicio, hora_fin, momento_aplicacion) values ($1::uuid, $2::uuid, 'Bebidas al cobrar', "
             "'aumento', 'porcentaje', 15, '{1,2,3,4,5,6,7}', '00:00', '23:59', 'al_cobrar')"_s,
-            {id, ui_test::kDemoNegocio});
+            {id, checkout::negocio().id});
         BackendFixture::instance().exec(
             u"insert into regla_precio_categorias (id_regla, id_categoria) values ($1::uuid, $2::uuid)"_s,
-            {id, checkout::kBebidas});
+            {id, checkout::bebidas()});
     }
     ~ReglaBebidas() {
         BackendFixture::instance().exec(u"delete from reglas_precio_programado where id = $1::uuid"_s, {id});
@@ -70,17 +70,17 @@ TEST(CobroPantallas, PhoneScreenChargesAnOpenOrderRepricedWithACouponInExactCash
     ReglaBebidas regla;
     const QString codigo = u"APERTURA50"_s;
     BackendFixture::instance().exec(u"delete from cupones where id_negocio = $1::uuid and codigo = $2"_s,
-                                    {ui_test::kDemoNegocio, codigo});
+                                    {checkout::negocio().id, codigo});
     BackendFixture::instance().exec(
         u"insert into cupones (id_negocio, nombre, codigo, tipo_descuento, valor, stock_maximo) "
         "values ($1::uuid, 'Apertura', $2, 'monto', 50, 100)"_s,
-        {ui_test::kDemoNegocio, codigo});
+        {checkout::negocio().id, codigo});
     checkout::Programa p;
     ASSERT_TRUE(p.entrarConCajaAbierta());
     auto& ventas = p.container().get<VentasProvider>();
-    VentaDraft d = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 4, 22, u"Mesa de prueba"_s);
+    VentaDraft d = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 4, 22, u"Mesa de prueba"_s);
     DetalleVentaDraft refresco;
-    refresco.idProducto = checkout::kRefresco;
+    refresco.idProducto = checkout::refresco();
     refresco.nombreProducto = u"Refresco"_s;
     refresco.cantidad = 1;
     refresco.precioUnitario = 28;
@@ -133,19 +133,19 @@ TEST(CobroPantallas, PhoneScreenChargesAnOpenOrderRepricedWithACouponInExactCash
     }));
     EXPECT_EQ(BackendFixture::instance()
                   .queryOne(u"select stock_usado from cupones where id_negocio = $1::uuid and codigo = $2"_s,
-                            {ui_test::kDemoNegocio, codigo})
+                            {checkout::negocio().id, codigo})
                   .value(u"stock_usado"_s)
                   .toInt(),
               1);
     EXPECT_NEAR(BackendFixture::instance()
                     .queryOne(u"select precio_unitario::float8 as p from detalles_venta where id_venta = $1::uuid "
                               "and id_producto = $2::uuid"_s,
-                              {venta->idVenta, checkout::kRefresco})
+                              {venta->idVenta, checkout::refresco()})
                     .value(u"p"_s)
                     .toDouble(),
                 32.2, 0.001);
     BackendFixture::instance().exec(u"delete from cupones where id_negocio = $1::uuid and codigo = $2"_s,
-                                    {ui_test::kDemoNegocio, codigo});
+                                    {checkout::negocio().id, codigo});
 }
 
 TEST(CobroPantallas, DialogTakesADeliveryByTransferInTwoPaymentsWithTheCourierShares) {
@@ -153,7 +153,7 @@ TEST(CobroPantallas, DialogTakesADeliveryByTransferInTwoPaymentsWithTheCourierSh
     ASSERT_TRUE(p.entrarConCajaAbierta());
     p.root->resize(1280, 800);
     auto& ventas = p.container().get<VentasProvider>();
-    VentaDraft d = checkout::borrador(checkout::kTaco, u"Orden a domicilio"_s, 1, 250, u"Domicilio de prueba"_s);
+    VentaDraft d = checkout::borrador(checkout::taco(), u"Orden a domicilio"_s, 1, 250, u"Domicilio de prueba"_s);
     // Take-away with a fee: a delivery without a customer record.
     d.tipoEntrega = TipoEntrega::llevar;
     d.costoEnvio = 50;
@@ -217,7 +217,7 @@ TEST(CobroPantallas, DialogKeysAndCreditCardWithoutCustomer) {
     ASSERT_TRUE(p.entrarConCajaAbierta());
     p.root->resize(1280, 800);
     AperturaCobro a;
-    a.draft = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 3, 22, u"Cliente Mostrador"_s);
+    a.draft = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 3, 22, u"Cliente Mostrador"_s);
     auto* dialogo = new CobroDialog(p.container(), a, p.root.get());
     dialogo->open();
     dialogo->setFocus();
@@ -269,7 +269,7 @@ TEST(CobroPantallas, BothFrontEndsShowTheExactAmountTheChargeTakes) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.dialogo);
         AperturaCobro a;
-        a.draft = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 1, c.total, u"Cliente Mostrador"_s);
+        a.draft = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 1, c.total, u"Cliente Mostrador"_s);
         auto* dialogo = new CobroDialog(p.container(), a, p.root.get());
         EXPECT_TRUE(waitUntil([&] { return texto(dialogo, u"totalCobro"_s) == QString::fromUtf8(c.dialogo); }))
             << texto(dialogo, u"totalCobro"_s).toStdString();

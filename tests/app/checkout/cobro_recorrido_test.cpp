@@ -1,4 +1,4 @@
-// The checkout road through the real screens on the demo business with the
+// The checkout road through the real screens on a business of its own with the
 // cashier's register open: the administrator, by PIN on the cashier's device, makes
 // an "al_cobrar" +15 % rule on Bebidas in the rule editor and the coupon APERTURA50
 // on its form; after the hand-over back to the cashier, the phone charge
@@ -55,8 +55,8 @@ const QString kCodigo = u"APERTURA50"_s;
 void limpiar() {
     auto& be = BackendFixture::instance();
     be.exec(u"delete from reglas_precio_programado where id_negocio = $1::uuid and nombre = $2"_s,
-            {ui_test::kDemoNegocio, kRegla});
-    be.exec(u"delete from cupones where id_negocio = $1::uuid and codigo = $2"_s, {ui_test::kDemoNegocio, kCodigo});
+            {checkout::negocio().id, kRegla});
+    be.exec(u"delete from cupones where id_negocio = $1::uuid and codigo = $2"_s, {checkout::negocio().id, kCodigo});
 }
 
 template <class D>
@@ -114,12 +114,12 @@ TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepric
     EXPECT_TRUE(editor->findChild<QPushButton*>(u"alCobrar"_s)->property("elegido").toBool());
     auto* arbol = editor->findChild<ArbolSeleccionProductos*>();
     ASSERT_NE(arbol, nullptr);
-    QListWidgetItem* fila = arbol->fila(checkout::kBebidas);
+    QListWidgetItem* fila = arbol->fila(checkout::bebidas());
     ASSERT_NE(fila, nullptr);
     arbol->lista()->scrollToItem(fila);
     QTest::mouseClick(arbol->lista()->viewport(), Qt::LeftButton, {},
                       ArbolSeleccionProductos::rectCaja(arbol->lista()->visualItemRect(fila)).center());
-    EXPECT_EQ(editor->idsCategorias(), QStringList{checkout::kBebidas});
+    EXPECT_EQ(editor->idsCategorias(), QStringList{checkout::bebidas()});
     QTest::mouseClick(editor->findChild<QPushButton*>(u"guardar"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return reglaGuardada.has_value(); }, std::chrono::seconds(15)))
         << FloatingMessages::lastText().toStdString();
@@ -128,13 +128,13 @@ TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepric
                   .queryOne(u"select count(*)::int as n from reglas_precio_programado r join regla_precio_categorias c "
                             "on c.id_regla = r.id where r.id_negocio = $1::uuid and r.nombre = $2 and "
                             "r.momento_aplicacion = 'al_cobrar' and c.id_categoria = $3::uuid"_s,
-                            {ui_test::kDemoNegocio, kRegla, checkout::kBebidas})
+                            {checkout::negocio().id, kRegla, checkout::bebidas()})
                   .value(u"n"_s)
                   .toInt(),
               1);
 
     // The coupon, on its form: 50 % off, code typed in small letters.
-    ASSERT_TRUE(waitUntil([&] { return marketing.idNegocio() == ui_test::kDemoNegocio && !marketing.isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return marketing.idNegocio() == checkout::negocio().id && !marketing.isLoading(); }));
     auto* form = new CrearCuponScreen(marketing);
     Navigator::navigatorKey()->push(form);
     bool cuponGuardado = false;
@@ -150,9 +150,9 @@ TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepric
     ASSERT_TRUE(p.relevo(u"333333"_s));
 
     // An open order: two tacos and a Refresco at list price.
-    VentaDraft d = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 2, 22, u"Recorrido de cobro"_s);
+    VentaDraft d = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 2, 22, u"Recorrido de cobro"_s);
     DetalleVentaDraft refresco;
-    refresco.idProducto = checkout::kRefresco;
+    refresco.idProducto = checkout::refresco();
     refresco.nombreProducto = u"Refresco"_s;
     refresco.cantidad = 1;
     refresco.precioUnitario = 28;
@@ -199,7 +199,7 @@ TEST(CobroRecorrido, RuleAndCouponMadeOnTheirScreensThenThePhoneChargesTheRepric
     EXPECT_NEAR(f.value(u"monto_pagado"_s).toDouble(), 38.2, 0.001);
     const QJsonObject c = BackendFixture::instance().queryOne(
         u"select id_cupon::text as id, stock_usado from cupones where id_negocio = $1::uuid and codigo = $2"_s,
-        {ui_test::kDemoNegocio, kCodigo});
+        {checkout::negocio().id, kCodigo});
     EXPECT_EQ(c.value(u"stock_usado"_s).toInt(), 1);
     EXPECT_EQ(f.value(u"id_cupon"_s).toString(), c.value(u"id"_s).toString());
     EXPECT_EQ(f.value(u"metodo_pago"_s).toString(), u"efectivo"_s);
@@ -211,7 +211,7 @@ TEST(CobroRecorrido, JointChargeOfTwoTableOrdersFreesBothTablesAndPrintsTheRecei
     const QString m1 = BackendFixture::newUuid(), m2 = BackendFixture::newUuid();
     for (const auto& [id, nombre] : {std::pair{m1, u"Recorrido A"_s}, std::pair{m2, u"Recorrido B"_s}})
         be.exec(u"insert into mesas (id_mesa, id_negocio, nombre_mesa) values ($1::uuid, $2::uuid, $3)"_s,
-                {id, ui_test::kDemoNegocio, nombre});
+                {id, checkout::negocio().id, nombre});
     testing_support::AlSalir sinMesas([&] {
         be.exec(u"update ventas set id_mesa = null where id_mesa in ($1::uuid, $2::uuid)"_s, {m1, m2});
         be.exec(u"delete from mesas where id_mesa in ($1::uuid, $2::uuid)"_s, {m1, m2});
@@ -238,16 +238,16 @@ TEST(CobroRecorrido, JointChargeOfTwoTableOrdersFreesBothTablesAndPrintsTheRecei
     caja.role = PrinterRole::cajero;
     caja.address = u"127.0.0.1"_s;
     caja.port = impresora.port();
-    caja.idEmpleadoCajero = ui_test::kDemoCajero;  // the acting cashier's own printer
+    caja.idEmpleadoCajero = checkout::negocio().cajero;  // the acting cashier's own printer
     await(printers.addPrinter(caja));
     // The printer is shared with the business's other devices: it leaves with the test.
     testing_support::AlSalir sinImpresora([&] { await(printers.removePrinter(caja.id)); });
     await(p.app.prefs().setBool(u"imprimir_ticket_automatico"_s, true));
 
     auto& ventas = p.container().get<VentasProvider>();
-    VentaDraft d1 = checkout::borrador(checkout::kTaco, u"Taco al pastor"_s, 3, 22, u"Recorrido mesa A"_s);
+    VentaDraft d1 = checkout::borrador(checkout::taco(), u"Taco al pastor"_s, 3, 22, u"Recorrido mesa A"_s);
     d1.idMesa = m1;
-    VentaDraft d2 = checkout::borrador(checkout::kRefresco, u"Refresco"_s, 2, 28, u"Recorrido mesa B"_s);
+    VentaDraft d2 = checkout::borrador(checkout::refresco(), u"Refresco"_s, 2, 28, u"Recorrido mesa B"_s);
     d2.idMesa = m2;
     const std::optional<Venta> v1 = await(ventas.crearPedido(d1));
     ASSERT_TRUE(v1) << ventas.state().error.value_or(QString()).toStdString();
