@@ -14,8 +14,10 @@
 
 #include "backend_fixture.h"
 #include "cash_cut_support.h"
+#include "core/storage/device_preferences.h"
 #include "core/platform/identity/database_reference.h"
 #include "core/platform/identity/realtime_database.h"
+#include "presentation/providers/auth/active_empleado_provider.h"
 #include "presentation/screens/caja/dialogo_autorizacion_cierre_caja.h"
 
 using namespace Qt::StringLiterals;
@@ -127,6 +129,11 @@ TEST_F(AutorizacionCierre, TheBackEndsLockReadsUnderTheField) {
 }
 
 TEST_F(AutorizacionCierre, OwnPinPassesOnTheDeviceWithoutTheBackEnd) {
+    // The device checks the PIN against its offline copy, which the sign-in fetches after the PIN entry.
+    const QString copia = ActiveEmpleadoProvider::offlineKey(cash_cut::negocio().id);
+    ASSERT_TRUE(waitUntil([&] {
+        return programa->app.prefs().getString(copia).value_or(QString()).contains(cash_cut::negocio().cajero);
+    }, std::chrono::seconds(30)));
     std::unique_ptr<DialogoAutorizacionCierreCaja> d(nuevo(600, 650, false));
     QSignalSpy fin(d.get(), &QDialog::finished);
     escribir(d.get(), u"333333"_s);
