@@ -154,11 +154,11 @@ TEST_F(HistorialDatos, PagesOfTwentyAndTheLatestLoadWins) {
 
 // Screen ------------------------------------------------------------------------
 
-// Closed sessions of the demo business on a day long past, removed afterwards.
-struct CortesDemo {
+// Closed sessions of the business on a day long past, removed afterwards.
+struct CortesPasados {
     QStringList ids;
     QString add(const QString& usuario, const QDateTime& apertura, double efectivo, double tarjeta) {
-        ids << corteEn(ui_test::kDemoNegocio, usuario, apertura, 500, efectivo, tarjeta);
+        ids << corteEn(cash_cut::negocio().id, usuario, apertura, 500, efectivo, tarjeta);
         return ids.last();
     }
     void movimiento(const QString& corte, const QString& tipo, double monto, const QString& metodo, const QString& concepto) {
@@ -168,7 +168,7 @@ struct CortesDemo {
             "from cortes_caja where id_corte = $1::uuid"_s,
             {corte, monto, tipo, concepto, metodo});
     }
-    ~CortesDemo() {
+    ~CortesPasados() {
         for (const QString& id : ids) {
             BackendFixture::instance().exec(u"delete from movimientos_caja where id_corte = $1::uuid"_s, {id});
             BackendFixture::instance().exec(u"delete from cortes_caja where id_corte = $1::uuid"_s, {id});
@@ -196,17 +196,17 @@ void pulsarChip(HistorialCortesScreen* pantalla, int filtro, const QDateTime& ah
 
 TEST(HistorialPantalla, AdministratorFiltersOpensTheDetailReprintsAndSavesTheReport) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    CortesDemo datos;
-    const QString deAna = datos.add(ui_test::kDemoCajero, local(2025, 1, 15, 0, 5), 1234.5, 300);
-    const QString deMarco = datos.add(ui_test::kDemoAdmin, local(2025, 1, 15, 0, 20), 80, 0);
-    const QString ayer = datos.add(ui_test::kDemoCajero, local(2025, 1, 14, 23, 50), 10, 0);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    CortesPasados datos;
+    const QString deAna = datos.add(cash_cut::negocio().cajero, local(2025, 1, 15, 0, 5), 1234.5, 300);
+    const QString deMarco = datos.add(cash_cut::negocio().admin, local(2025, 1, 15, 0, 20), 80, 0);
+    const QString ayer = datos.add(cash_cut::negocio().cajero, local(2025, 1, 14, 23, 50), 10, 0);
     datos.movimiento(deAna, u"salida"_s, 50, u"efectivo"_s, u"[Autorizado por Marco a las 03:07 PM] Gasto General"_s);
     datos.movimiento(deAna, u"salida"_s, 40, u"tarjeta"_s, u"Pago de servicio"_s);
     datos.movimiento(deAna, u"entrada"_s, 100, u"efectivo"_s, u"Cambio"_s);
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     HistorialCortesScreen* pantalla = abrirHistorial();
     ASSERT_NE(pantalla, nullptr);
     const QDateTime ahora = local(2025, 1, 15, 0, 30);
@@ -222,9 +222,9 @@ TEST(HistorialPantalla, AdministratorFiltersOpensTheDetailReprintsAndSavesTheRep
     ASSERT_TRUE(waitUntil([&] { return tarjetas(pantalla).size() == 2; }));
     auto* combo = pantalla->findChild<QComboBox*>(u"filtroCajero"_s);
     ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return combo->isVisible() && combo->findData(ui_test::kDemoCajero) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return combo->isVisible() && combo->findData(cash_cut::negocio().cajero) > 0; }));
     EXPECT_EQ(combo->itemText(0), u"Todos los cajeros"_s);
-    pantalla->setCajero(ui_test::kDemoCajero);
+    pantalla->setCajero(cash_cut::negocio().cajero);
     ASSERT_TRUE(waitUntil([&] { return tarjetas(pantalla) == QStringList{deAna}; }));
     EXPECT_TRUE(ui_test::showsText(pantalla, u"$1,534.50"_s));  // total sales stored on the row
     for (QSize size : {QSize(390, 844), QSize(1280, 800)}) {
@@ -283,13 +283,13 @@ TEST(HistorialPantalla, AdministratorFiltersOpensTheDetailReprintsAndSavesTheRep
 
 TEST(HistorialPantalla, ACashierSeesOnlyHerOwnSessionsAndNoCashierFilter) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoCajero);
-    CortesDemo datos;
-    const QString deAna = datos.add(ui_test::kDemoCajero, local(2025, 2, 3, 9, 0), 100, 0);
-    datos.add(ui_test::kDemoAdmin, local(2025, 2, 3, 10, 0), 200, 0);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
+    CortesPasados datos;
+    const QString deAna = datos.add(cash_cut::negocio().cajero, local(2025, 2, 3, 9, 0), 100, 0);
+    datos.add(cash_cut::negocio().admin, local(2025, 2, 3, 10, 0), 200, 0);
 
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().cajero, u"333333"_s));
     HistorialCortesScreen* pantalla = abrirHistorial();
     ASSERT_NE(pantalla, nullptr);
     EXPECT_FALSE(pantalla->esAdministrador());
@@ -308,7 +308,7 @@ TEST(HistorialPantalla, ACashierSeesOnlyHerOwnSessionsAndNoCashierFilter) {
     EXPECT_FALSE(pantalla->rangoActual().desde || pantalla->rangoActual().hasta);
     const QJsonArray ajenos = BackendFixture::instance().query(
         u"select id_corte::text as id from cortes_caja where id_negocio = $1::uuid and id_usuario <> $2"_s,
-        {ui_test::kDemoNegocio, ui_test::kDemoCajero});
+        {cash_cut::negocio().id, cash_cut::negocio().cajero});
     for (const QJsonValue& v : ajenos) EXPECT_FALSE(tarjetas(pantalla).contains(v.toObject().value(u"id"_s).toString()));
 }
 
@@ -316,19 +316,19 @@ TEST(HistorialPantalla, ACashierSeesOnlyHerOwnSessionsAndNoCashierFilter) {
 // since then shows up, the quick filter stays.
 TEST(HistorialPantalla, PullingTheListDownReloadsItWithTheSameFilters) {
     testing_support::ScopedTimeZone zona("America/Mexico_City");
-    cash_cut::limpiarDemo(ui_test::kDemoAdmin);
-    CortesDemo datos;
-    const QString primero = datos.add(ui_test::kDemoAdmin, local(2025, 3, 10, 8, 0), 40, 0);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().admin);
+    CortesPasados datos;
+    const QString primero = datos.add(cash_cut::negocio().admin, local(2025, 3, 10, 8, 0), 40, 0);
     cash_cut::Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(390, 844);
     HistorialCortesScreen* pantalla = abrirHistorial();
     ASSERT_NE(pantalla, nullptr);
     pulsarChip(pantalla, Filtro::hoy, local(2025, 3, 10, 18, 0));
     ASSERT_TRUE(waitUntil([&] { return tarjetas(pantalla) == QStringList{primero}; }))
         << tarjetas(pantalla).join(u',').toStdString();
-    const QString segundo = datos.add(ui_test::kDemoAdmin, local(2025, 3, 10, 14, 0), 25, 0);
-    datos.add(ui_test::kDemoAdmin, local(2025, 3, 9, 14, 0), 25, 0);  // the day before: stays out
+    const QString segundo = datos.add(cash_cut::negocio().admin, local(2025, 3, 10, 14, 0), 25, 0);
+    datos.add(cash_cut::negocio().admin, local(2025, 3, 9, 14, 0), 25, 0);  // the day before: stays out
 
     auto* scroll = pantalla->findChild<QScrollArea*>(u"listaHistorial"_s);
     ASSERT_NE(scroll, nullptr);
