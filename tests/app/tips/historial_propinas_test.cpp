@@ -28,6 +28,7 @@
 #include "presentation/widgets/adaptive_dialog.h"
 #include "presentation/widgets/draggable_sheet.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -48,7 +49,7 @@ protected:
         AppTheme::install(*qApp, AppTheme::light());
         AppLocale::install(*qApp);
         auto& perfil = app.container().get<ProfileProvider>();
-        app.signIn(ui_test::kDemoCajero);
+        app.signIn(ui_test::negocioDelProceso().cajero);
         ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
         ShellRoutes::setContainer(&app.container());
         window = std::make_unique<QWidget>();
@@ -71,9 +72,9 @@ protected:
         Navigator::navigatorKey()->attach(nullptr);
         ShellRoutes::setContainer(nullptr);
         auto& be = BackendFixture::instance();
-        be.exec(u"delete from ventas where id_negocio = $1::uuid and id_usuario = $2"_s, {ui_test::kDemoNegocio, empleado});
+        be.exec(u"delete from ventas where id_negocio = $1::uuid and id_usuario = $2"_s, {ui_test::negocioDelProceso().id, empleado});
         be.exec(u"delete from movimientos_caja where id_negocio = $1::uuid and id_usuario = $2"_s,
-                {ui_test::kDemoNegocio, empleado});
+                {ui_test::negocioDelProceso().id, empleado});
         window.reset();
         app.signOut();
     }
@@ -82,13 +83,13 @@ protected:
         BackendFixture::instance().exec(
             u"insert into ventas(id_venta, id_negocio, id_usuario, total, propina, metodo_pago, estado_venta, creado_en) "
             "values (gen_random_uuid(), $1::uuid, $2, $3::numeric + 100, $3::numeric, $4, 'Pagada', $5::timestamptz)"_s,
-            {ui_test::kDemoNegocio, empleado, monto, metodo, cuando});
+            {ui_test::negocioDelProceso().id, empleado, monto, metodo, cuando});
     }
     void entrega(double monto, const QString& cuando, const QString& concepto) {
         BackendFixture::instance().exec(
             u"insert into movimientos_caja(id_negocio, id_usuario, monto, tipo, concepto, metodo_pago, subtipo_salida, "
             "creado_en) values ($1::uuid, $2, $3::numeric, 'salida', $4, 'efectivo', 'propina', $5::timestamptz)"_s,
-            {ui_test::kDemoNegocio, empleado, monto, concepto, cuando});
+            {ui_test::negocioDelProceso().id, empleado, monto, concepto, cuando});
     }
 
     // Opens the history at `ancho`; the panel once it shows.
@@ -102,7 +103,7 @@ protected:
             co_await ShellRoutes::mostrarHistorialPropinas(host, std::move(negocio), std::move(usuario), std::move(n), s);
             *f = true;
         };
-        tarea(window.get(), ui_test::kDemoNegocio, empleado, nombre, saldo, fin);
+        tarea(window.get(), ui_test::negocioDelProceso().id, empleado, nombre, saldo, fin);
 
         ModalHistorialPropinas* panel = nullptr;
         waitUntil([&] {
@@ -215,7 +216,7 @@ TEST_F(Historial, EmptyHistoryWithZeroBalanceAndAtMostFiftyRows) {
         u"insert into movimientos_caja(id_negocio, id_usuario, monto, tipo, concepto, metodo_pago, subtipo_salida, "
         "creado_en) select $1::uuid, $2, g, 'salida', 'Entrega ' || g, 'efectivo', 'propina', now() - g * interval '1 hour' "
         "from generate_series(1, 55) g"_s,
-        {ui_test::kDemoNegocio, empleado});
+        {ui_test::negocioDelProceso().id, empleado});
     panel = abrir(390, u"Luis Pérez"_s, 0);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitUntil([&] { return panel->estado() == ModalHistorialPropinas::Estado::lista; }));
@@ -230,7 +231,7 @@ TEST_F(Historial, RaisedRequestShowsTheRedError) {
         throw std::runtime_error("sin conexión");
         co_return QList<MovimientoPropinaHistorial>();
     };
-    auto* panel = new ModalHistorialPropinas(falla, ui_test::kDemoNegocio, empleado, u"Luis"_s, 12.5);
+    auto* panel = new ModalHistorialPropinas(falla, ui_test::negocioDelProceso().id, empleado, u"Luis"_s, 12.5);
     std::unique_ptr<ModalHistorialPropinas> dueño(panel);
     ASSERT_TRUE(waitUntil([&] { return panel->estado() == ModalHistorialPropinas::Estado::error; }));
     auto* error = panel->findChild<QLabel*>(u"historialError"_s);
@@ -248,8 +249,8 @@ TEST_F(Historial, DrawerTipsCardOpensTheHistoryOfTheActingEmployee) {
     s.profileRole = UserRole::cajero;
     s.actingName = u"Luis Pérez"_s;
     s.actingId = empleado;
-    s.idNegocioActivo = ui_test::kDemoNegocio;
-    s.idNegocioPerfil = ui_test::kDemoNegocio;
+    s.idNegocioActivo = ui_test::negocioDelProceso().id;
+    s.idNegocioPerfil = ui_test::negocioDelProceso().id;
     s.deudaPropina = 18;
     sources.set(s);
     auto* drawer = new CobaluDrawer(sources, view);

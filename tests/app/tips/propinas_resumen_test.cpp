@@ -29,6 +29,7 @@
 #include "presentation/utils/money_text.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
 #include "presentation/widgets/ui/ui_boton.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -59,13 +60,13 @@ protected:
         AppLocale::install(*qApp);
         await(app.prefs().setBool(QString::fromLatin1(TabletLayout::kPrefPinned), true));
         auto& perfil = app.container().get<ProfileProvider>();
-        app.signIn(ui_test::kDemoCajero);
+        app.signIn(ui_test::negocioDelProceso().cajero);
         ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
         ShellRoutes::setContainer(&app.container());
         sources = std::make_unique<ShellSources>();
         binder = std::make_unique<ShellBinder>(app.container(), *sources);
-        ASSERT_EQ(sources->snapshot().actingId, ui_test::kDemoCajero);
-        ASSERT_EQ(sources->snapshot().idNegocioPerfil, ui_test::kDemoNegocio);
+        ASSERT_EQ(sources->snapshot().actingId, ui_test::negocioDelProceso().cajero);
+        ASSERT_EQ(sources->snapshot().idNegocioPerfil, ui_test::negocioDelProceso().id);
         // Every load the drawer starts, counted on its way to the holder.
         real = sources->actions.cargarDeudaPropina;
         ASSERT_TRUE(real);
@@ -74,22 +75,21 @@ protected:
             real(std::move(negocio), std::move(usuario));
         };
         const std::optional<DeudaPropina> antes = await(
-            app.container().get<CortesCajaProvider>().repository().obtenerDeudaPropinasEmpleado(ui_test::kDemoNegocio,
-                                                                                                ui_test::kDemoCajero));
+            app.container().get<CortesCajaProvider>().repository().obtenerDeudaPropinasEmpleado(ui_test::negocioDelProceso().id,
+                                                                                                ui_test::negocioDelProceso().cajero));
         base = antes ? antes->deudaPendiente : 0;
-        // The cashier's open register takes the charges (the demo_pin lock keeps the
-        // demo business's registers to this suite); one the test opens it closes again.
+        // The cashier's open register takes the charges; one the test opens it closes again.
         auto& be = BackendFixture::instance();
         corte = be.queryOne(u"select id_corte::text as id from cortes_caja where id_negocio = $1::uuid "
                             "and id_usuario = $2 and estado = 'abierta' order by fecha_apertura desc limit 1"_s,
-                            {ui_test::kDemoNegocio, ui_test::kDemoCajero})
+                            {ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero})
                     .value(u"id"_s)
                     .toString();
         if (corte.isEmpty()) {
             corte = BackendFixture::newUuid();
             be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
                     "values ($1::uuid, $2::uuid, $3, 0, 'abierta')"_s,
-                    {corte, ui_test::kDemoNegocio, ui_test::kDemoCajero});
+                    {corte, ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero});
             cortePropio = true;
         }
     }
@@ -115,8 +115,8 @@ protected:
     void venderConPropina(double propina) {
         VentasRepository& repo = app.container().get<VentasRepository>();
         VentaDraft d;
-        d.idNegocio = ui_test::kDemoNegocio;
-        d.idUsuario = ui_test::kDemoCajero;
+        d.idNegocio = ui_test::negocioDelProceso().id;
+        d.idUsuario = ui_test::negocioDelProceso().cajero;
         d.subtotal = 50;
         d.propina = propina;
         d.total = 50 + propina;
@@ -235,7 +235,7 @@ TEST_F(PropinasResumen, DrawerAndRailShowTheOwedTipsRefreshAndKeepThemWhenALoadF
 
     // The holder's last load for another employee (as a payout to a waiter does)
     // does not become the cashier's.
-    await(caja.cargarDeudaPropinaSesion(ui_test::kDemoNegocio, ui_test::kDemoMesero));
+    await(caja.cargarDeudaPropinaSesion(ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().mesero));
     pump(std::chrono::milliseconds(50));
     EXPECT_EQ(drawerMonto(), enDrawer(base + 40));
     EXPECT_EQ(railMonto(), MoneyText::pesos(base + 40, 2));
