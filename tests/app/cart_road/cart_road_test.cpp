@@ -83,6 +83,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 #include "test_support.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -92,16 +93,17 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kTaco = u"d0000000-0000-4000-8000-000000000301"_s;
-const QString kGringa = u"d0000000-0000-4000-8000-000000000302"_s;
-const QString kCarne = u"d0000000-0000-4000-8000-000000000305"_s;
-const QString kDobleCarne = u"d0000000-0000-4000-8000-000000000404"_s;
-const QString kQuesoExtra = u"d0000000-0000-4000-8000-000000000604"_s;
-const QString kSalsaVerde = u"d0000000-0000-4000-8000-000000000601"_s;
+// The process's own business's copies of the demo catalogue.
+QString productoTaco() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000301"_s); }
+QString productoGringa() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000302"_s); }
+QString productoCarne() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000305"_s); }
+QString varianteDobleCarne() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000404"_s); }
+QString opcionQuesoExtra() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000604"_s); }
+QString opcionSalsaVerde() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000601"_s); }
 
 QString sufijo() { return QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper(); }
 
-// The clock runs from a fixed Tuesday morning, so the demo hours (every day
+// The clock runs from a fixed Tuesday morning, so the business's hours (every day
 // 08:00-23:00) always give slots; the date is this test's own, so the slot's
 // single place is free.
 const QDate kMartes(2031, 3, 11);
@@ -298,21 +300,21 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     be.exec(u"insert into cupones (id_negocio, nombre, codigo, tipo_descuento, valor, stock_maximo, stock_usado, "
             "compra_minima, fecha_limite, activo) values ($1::uuid, 'Cupón de la ruta', $2, 'monto', 30, 5, 0, 0, "
             "null, true)"_s,
-            {ui_test::kDemoNegocio, codigo});
+            {ui_test::negocioDelProceso().id, codigo});
     // What an earlier run left on the test's date.
     const QString miercoles = kMartes.addDays(1).toString(Qt::ISODate);
     be.exec(u"delete from ventas where id_venta in (select id_venta from citas_agenda where id_negocio = $1::uuid "
             "and fecha_servicio = $2::date)"_s,
-            {ui_test::kDemoNegocio, miercoles});
+            {ui_test::negocioDelProceso().id, miercoles});
     be.exec(u"delete from citas_agenda where id_negocio = $1::uuid and fecha_servicio = $2::date"_s,
-            {ui_test::kDemoNegocio, miercoles});
+            {ui_test::negocioDelProceso().id, miercoles});
     struct Limpieza {
         QString codigo, dia;
         ~Limpieza() {
             auto& be = BackendFixture::instance();
             be.exec(u"delete from ventas where id_venta in (select id_venta from citas_agenda where id_negocio = $1::uuid "
                     "and fecha_servicio = $2::date)"_s,
-                    {ui_test::kDemoNegocio, dia});
+                    {ui_test::negocioDelProceso().id, dia});
             be.exec(u"update ventas set id_cupon = null where id_cupon in (select id_cupon from cupones where codigo = $1)"_s,
                     {codigo});
             be.exec(u"delete from cupones where codigo = $1"_s, {codigo});
@@ -320,21 +322,21 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     } limpieza{codigo, miercoles};
 
     // Other roads sell the meat too: enough of it for this one, loaded with the catalogue.
-    be.exec(u"update productos set en_stock = 500 where id = $1::uuid"_s, {kCarne});
-    Mostrador m(ui_test::kDemoCajero);
+    be.exec(u"update productos set en_stock = 500 where id = $1::uuid"_s, {productoCarne()});
+    Mostrador m(ui_test::negocioDelProceso().cajero);
     ASSERT_TRUE(m.listo);
     PosPhonePage* page = m.telefono();
     CartProvider& cart = m.cart();
     ProductGrid* grid = page->body()->grid();
 
     // A configured line: the gringa with double meat and an extra cheese.
-    ASSERT_TRUE(Mostrador::tocar(grid, kGringa));
+    ASSERT_TRUE(Mostrador::tocar(grid, productoGringa()));
     auto* conf = qobject_cast<ModificadoresSheet*>(esperarAbierto<ModificadoresView>());
     ASSERT_NE(conf, nullptr);
-    clic(conf->findChild<VarianteChip*>(u"variante_"_s + kDobleCarne));
+    clic(conf->findChild<VarianteChip*>(u"variante_"_s + varianteDobleCarne()));
     ModificadorOpcionTile* queso = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        queso = conf->findChild<ModificadorOpcionTile*>(u"opcion_"_s + kQuesoExtra);
+        queso = conf->findChild<ModificadorOpcionTile*>(u"opcion_"_s + opcionQuesoExtra());
         return queso && queso->isVisibleTo(conf);
     }));
     clic(queso);
@@ -343,7 +345,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 1; }));
 
     // A weighed line: half a kilogram.
-    ASSERT_TRUE(Mostrador::tocar(grid, kCarne));
+    ASSERT_TRUE(Mostrador::tocar(grid, productoCarne()));
     ModalGranel* granel = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (granel = m.view->findChild<ModalGranel*>()) && granel->isVisible(); }));
     QTest::keyClicks(granel->field(), u"0.5"_s);
@@ -352,7 +354,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
 
     // A line of three tacos, counted in the configurator.
     ASSERT_TRUE(waitUntil([&] { return abierto<ModificadoresView>() == nullptr && abierto<ModalGranel>() == nullptr; }));
-    ASSERT_TRUE(Mostrador::tocar(grid, kTaco));
+    ASSERT_TRUE(Mostrador::tocar(grid, productoTaco()));
     auto* tacos = qobject_cast<ModificadoresSheet*>(esperarAbierto<ModificadoresView>());
     ASSERT_NE(tacos, nullptr);
     clic(tacos->qtyMas());
@@ -361,13 +363,13 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return abierto<ModificadoresView>() == nullptr; }));
 
-    const CartItem* gringa = lineaDe(cart, kGringa);
-    const CartItem* carne = lineaDe(cart, kCarne);
-    const CartItem* taco = lineaDe(cart, kTaco);
+    const CartItem* gringa = lineaDe(cart, productoGringa());
+    const CartItem* carne = lineaDe(cart, productoCarne());
+    const CartItem* taco = lineaDe(cart, productoTaco());
     ASSERT_TRUE(gringa && carne && taco);
     EXPECT_EQ(gringa->qty, 1);
     ASSERT_TRUE(gringa->variante);
-    EXPECT_EQ(gringa->variante->idVariante, kDobleCarne);
+    EXPECT_EQ(gringa->variante->idVariante, varianteDobleCarne());
     ASSERT_TRUE(carne->pesoGramos);
     EXPECT_DOUBLE_EQ(*carne->pesoGramos, 500);
     EXPECT_EQ(taco->qty, 3);
@@ -406,7 +408,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     auto* reabierta = qobject_cast<ModificadoresSheet*>(esperarAbierto<ModificadoresView>());
     ASSERT_NE(reabierta, nullptr);
     EXPECT_EQ(reabierta->notaField()->toPlainText(), u"Sin cebolla"_s);
-    ModificadorOpcionTile* verde = reabierta->findChild<ModificadorOpcionTile*>(u"opcion_"_s + kSalsaVerde);
+    ModificadorOpcionTile* verde = reabierta->findChild<ModificadorOpcionTile*>(u"opcion_"_s + opcionSalsaVerde());
     ASSERT_NE(verde, nullptr);
     clic(verde);
     ui_test::screenshot(m.view.get(), {390, 844}, u"cart_road_reabrir_390"_s);
@@ -419,7 +421,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     EXPECT_EQ(cart.item(idTaco)->opciones.first().nombre, u"Salsa verde"_s);
     EXPECT_EQ(cart.values().size(), 3);
 
-    // "Reservar": tomorrow at 10:00 from the demo hours.
+    // "Reservar": tomorrow at 10:00 from the business's hours.
     clic(sheet->grid()->tile(OrderModality::agendar));
     EXPECT_EQ(cart.state().modality, OrderModality::agendar);
     AgendarPicker* picker = nullptr;
@@ -482,11 +484,11 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     clic(selector->presets()[1]);
     QComboBox* combo = propina->combo();
     ASSERT_TRUE(combo->isVisibleTo(propina));
-    const int luis = combo->findData(ui_test::kDemoMesero);
+    const int luis = combo->findData(ui_test::negocioDelProceso().mesero);
     ASSERT_GE(luis, 0);
     combo->setCurrentIndex(luis);
     emit combo->activated(luis);
-    EXPECT_EQ(ajustes->idEmpleadoPropina(), ui_test::kDemoMesero);
+    EXPECT_EQ(ajustes->idEmpleadoPropina(), ui_test::negocioDelProceso().mesero);
     EXPECT_TRUE(propina->resumen()->text().endsWith(u" y se acumulará para Luis."_s)) << propina->resumen()->text().toStdString();
     mostrarEnSuLista(combo);
     captura(m.view.get(), {390, 844}, u"cart_road_ajustes_propina_390"_s);
@@ -532,14 +534,14 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     ASSERT_TRUE(ajustes->cuponValidado());
     EXPECT_EQ(ajustes->propinaValorCtrl()->text(), u"10"_s);
     pump(std::chrono::milliseconds(50));  // the beneficiary is proposed after the frame
-    EXPECT_EQ(ajustes->idEmpleadoPropina(), ui_test::kDemoMesero);
-    EXPECT_EQ(ajustes->tabPropina()->seleccionado(), ui_test::kDemoMesero);
+    EXPECT_EQ(ajustes->idEmpleadoPropina(), ui_test::negocioDelProceso().mesero);
+    EXPECT_EQ(ajustes->tabPropina()->seleccionado(), ui_test::negocioDelProceso().mesero);
     EXPECT_EQ(ajustes->cargoValorCtrl()->text(), u"20"_s);
     EXPECT_EQ(ajustes->cargoConceptoCtrl()->text(), u"Empaque"_s);
     clic(ajustes->cancelarButton());
     ASSERT_TRUE(waitUntil([&] { return abierto<ModalAjustesTicket>() == nullptr; }));
     EXPECT_DOUBLE_EQ(cart.total(), 430);
-    EXPECT_EQ(cart.state().idEmpleado, std::optional<QString>(ui_test::kDemoMesero));
+    EXPECT_EQ(cart.state().idEmpleado, std::optional<QString>(ui_test::negocioDelProceso().mesero));
 
     // "Agendar reserva" sends the booking.
     CartCtaFooter* footer = sheet->footer();
@@ -549,7 +551,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     auto& catalogo = m.app.container().get<CatalogoProvider>();
     auto stockCarne = [&] {
         for (const Producto& p : catalogo.productos())
-            if (p.id == kCarne) return p.enStock;
+            if (p.id == productoCarne()) return p.enStock;
         return -1.0;
     };
     const double stockAntes = stockCarne();
@@ -579,15 +581,15 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     EXPECT_DOUBLE_EQ(v.value(u"total"_s).toDouble(), tarjeta[int(F::total)]);
     EXPECT_EQ(v.value(u"cupon"_s).toString(),
               be.queryOne(u"select id_cupon::text as id from cupones where codigo = $1"_s, {codigo}).value(u"id"_s).toString());
-    EXPECT_EQ(v.value(u"id_usuario"_s).toString(), ui_test::kDemoMesero);
+    EXPECT_EQ(v.value(u"id_usuario"_s).toString(), ui_test::negocioDelProceso().mesero);
     // Wednesday at 10:00 in Mexico City is 16:00 UTC.
     EXPECT_EQ(v.value(u"agendado"_s).toString(), miercoles + u"T16:00:00"_s);
     EXPECT_EQ(v.value(u"lineas"_s).toInt(), 3);
     // The lines as the sheet showed them: quantity, weight, unit price, amount, options and note.
     struct Linea { QString producto; double cantidad; double peso; double precio; double subtotal; const char* opcion; const char* nota; };
-    const QList<Linea> lineas = {{kGringa, 2, 0, 87, 174, "Queso extra", nullptr},
-                                 {kCarne, 1, 500, 320, 160, nullptr, nullptr},
-                                 {kTaco, 3, 0, 22, 66, "Salsa verde", "Sin cebolla"}};
+    const QList<Linea> lineas = {{productoGringa(), 2, 0, 87, 174, "Queso extra", nullptr},
+                                 {productoCarne(), 1, 500, 320, 160, nullptr, nullptr},
+                                 {productoTaco(), 3, 0, 22, 66, "Salsa verde", "Sin cebolla"}};
     for (const Linea& l : lineas) {
         SCOPED_TRACE(l.producto.toStdString());
         const QJsonObject d = be.queryOne(
@@ -607,7 +609,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     auto registros = [&] {
         return be.query(u"select monto::float8 as monto, id_usuario_solicitante from registro_actividad "
                         "where id_negocio = $1::uuid and tipo_evento = 'descuento_aplicado' and detalles_json->>'cupon' = $2"_s,
-                        {ui_test::kDemoNegocio, codigo});
+                        {ui_test::negocioDelProceso().id, codigo});
     };
     ASSERT_TRUE(waitUntil([&] { return registros().size() >= 1; }));
     RealtimeDatabase* rtdb = m.app.startup().objects().realtimeDb;
@@ -615,7 +617,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     const QString motivo = u"Descuento Cupón: "_s + codigo + u" aplicado en mostrador"_s;
     auto alertas = [&] {
         QList<QVariantMap> out;
-        const QVariant todo = testing_support::await(rtdb->ref(u"negocios/"_s + ui_test::kDemoNegocio + u"/alertas_admin"_s).get());
+        const QVariant todo = testing_support::await(rtdb->ref(u"negocios/"_s + ui_test::negocioDelProceso().id + u"/alertas_admin"_s).get());
         for (const QVariant& a : todo.toMap())
             if (a.toMap().value(u"motivo"_s).toString() == motivo) out << a.toMap();
         return out;
@@ -625,7 +627,7 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
     const QJsonArray r = registros();
     ASSERT_EQ(r.size(), 1);
     EXPECT_DOUBLE_EQ(r.at(0).toObject().value(u"monto"_s).toDouble(), 30);
-    EXPECT_EQ(r.at(0).toObject().value(u"id_usuario_solicitante"_s).toString(), ui_test::kDemoCajero);
+    EXPECT_EQ(r.at(0).toObject().value(u"id_usuario_solicitante"_s).toString(), ui_test::negocioDelProceso().cajero);
     const QList<QVariantMap> a = alertas();
     ASSERT_EQ(a.size(), 1);
     EXPECT_DOUBLE_EQ(a.first().value(u"monto"_s).toDouble(), 30);
@@ -634,8 +636,8 @@ TEST(CartRoad, PhoneCashierBooksAnAdjustedTicketForASlotAndTheBackEndKeepsTheCar
 // ---- on the wide layout: a take-away ticket to the charge dialog ------------------
 
 TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
-    BackendFixture::instance().exec(u"update productos set en_stock = 500 where id = $1::uuid"_s, {kCarne});
-    Mostrador m(ui_test::kDemoCajero);
+    BackendFixture::instance().exec(u"update productos set en_stock = 500 where id = $1::uuid"_s, {productoCarne()});
+    Mostrador m(ui_test::negocioDelProceso().cajero);
     ASSERT_TRUE(m.listo);
     TabletLayout* layout = m.amplio();
     CartProvider& cart = m.cart();
@@ -643,7 +645,7 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     TabletCartPanel* panel = layout->cartPanel();
 
     // Three tacos and a half kilo, from the grid.
-    ASSERT_TRUE(Mostrador::tocar(grid, kTaco));
+    ASSERT_TRUE(Mostrador::tocar(grid, productoTaco()));
     ModificadoresView* conf = esperarAbierto<ModificadoresView>();
     ASSERT_NE(conf, nullptr);
     ASSERT_TRUE(conf->presentedAsDialog());
@@ -651,7 +653,7 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return abierto<ModificadoresView>() == nullptr; }));
     const QString idTaco = cart.values().first().id;
-    ASSERT_TRUE(Mostrador::tocar(grid, kCarne));
+    ASSERT_TRUE(Mostrador::tocar(grid, productoCarne()));
     ModalGranel* granel = esperarAbierto<ModalGranel>();
     ASSERT_NE(granel, nullptr);
     clic(granel->quickButtons()[1]);  // "1/2 kg"
@@ -696,10 +698,8 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     EXPECT_EQ(card->amountText(F::total), u"$218"_s);
     captura(m.view.get(), {1280, 800}, u"cart_road_panel_ajustado_1280"_s);
 
-    // The charge needs an open register of this cashier. Other roads close every
-    // register of the demo business when they start: one closed under this road
-    // is opened again and the charge asked once more. The register stays open
-    // afterwards, as another road of the same cashier may be using it.
+    // The charge needs an open register of this cashier: one closed under this road
+    // is opened again and the charge asked once more.
     auto& cortes = m.app.container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
@@ -710,7 +710,7 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
     CobroDialog* cobro = nullptr;
     for (int intento = 0; intento < 3 && !cobro; ++intento) {
         if (!cortes.corteOperativo()) {
-            ASSERT_TRUE(testing_support::await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500)));
+            ASSERT_TRUE(testing_support::await(cortes.abrir(ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero, false, 500)));
         }
         clic(footer->primary());
         QDialog* sinCaja = nullptr;
@@ -742,13 +742,13 @@ TEST(CartRoad, WideTakeAwayTicketOpensTheChargeDialogWithTheCompactTotals) {
 // ---- a waiter --------------------------------------------------------------------
 
 TEST(CartRoad, WaiterSendsThroughTheSummaryAndTheReopenedOrderLocksItsLines) {
-    Mostrador m(ui_test::kDemoMesero);
+    Mostrador m(ui_test::negocioDelProceso().mesero);
     ASSERT_TRUE(m.listo);
     PosPhonePage* page = m.telefono();
     CartProvider& cart = m.cart();
     ProductGrid* grid = page->body()->grid();
 
-    ASSERT_TRUE(Mostrador::tocar(grid, kTaco));
+    ASSERT_TRUE(Mostrador::tocar(grid, productoTaco()));
     auto* conf = qobject_cast<ModificadoresSheet*>(esperarAbierto<ModificadoresView>());
     ASSERT_NE(conf, nullptr);
     clic(conf->qtyMas());
@@ -776,7 +776,7 @@ TEST(CartRoad, WaiterSendsThroughTheSummaryAndTheReopenedOrderLocksItsLines) {
     clic(ajustes->aplicarButton());
     ASSERT_TRUE(waitUntil([&] { return abierto<ModalAjustesTicket>() == nullptr; }));
     EXPECT_DOUBLE_EQ(cart.propina(), 10);
-    EXPECT_EQ(cart.state().idEmpleado, std::optional<QString>(ui_test::kDemoMesero));
+    EXPECT_EQ(cart.state().idEmpleado, std::optional<QString>(ui_test::negocioDelProceso().mesero));
 
     // Sending shows the summary first.
     CartCtaFooter* footer = sheet->footer();
@@ -842,7 +842,7 @@ TEST(CartRoad, WaiterSendsThroughTheSummaryAndTheReopenedOrderLocksItsLines) {
     cart.clear();
     TabletLayout* layout = m.amplio();
     TabletCartPanel* panel = layout->cartPanel();
-    ASSERT_TRUE(Mostrador::tocar(layout->column()->grid(), kTaco));
+    ASSERT_TRUE(Mostrador::tocar(layout->column()->grid(), productoTaco()));
     ModificadoresView* dialogo = esperarAbierto<ModificadoresView>();
     ASSERT_NE(dialogo, nullptr);
     QTest::keyClick(dialogo, Qt::Key_Return);
