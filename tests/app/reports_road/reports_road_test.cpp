@@ -51,6 +51,7 @@
 #include "presentation/screens/shell/shell_sources.h"
 #include "presentation/widgets/drawer/cobalu_drawer.h"
 #include "presentation/widgets/floating_messages.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -60,9 +61,10 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kTaco = u"d0000000-0000-4000-8000-000000000301"_s;
-const QString kRefresco = u"d0000000-0000-4000-8000-000000000304"_s;
-const QString kBebidas = u"d0000000-0000-4000-8000-000000000202"_s;
+// The process's own business's copies of the demo catalogue.
+QString productoTaco() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000301"_s); }
+QString productoRefresco() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000304"_s); }
+QString categoriaBebidas() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000202"_s); }
 
 template <class T>
 T* dialogoAbierto(std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
@@ -99,10 +101,10 @@ protected:
         auto& be = BackendFixture::instance();
         be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
                 "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-                {ui_test::kDemoNegocio});
+                {ui_test::negocioDelProceso().id});
         be.exec(u"update productos set en_stock = 5000 where id = any($1::uuid[])"_s,
-                {u"{"_s + kTaco + u","_s + kRefresco + u"}"_s});
-        be.exec(u"delete from socios_negocio where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+                {u"{"_s + productoTaco() + u","_s + productoRefresco() + u"}"_s});
+        be.exec(u"delete from socios_negocio where id_negocio = $1::uuid"_s, {ui_test::negocioDelProceso().id});
         window = std::make_unique<QWidget>();
         auto* col = new QVBoxLayout(window.get());
         col->setContentsMargins(0, 0, 0, 0);
@@ -119,10 +121,10 @@ protected:
         auto& be = BackendFixture::instance();
         for (const QString& id : ventasFixture)
             be.exec(u"delete from ventas where id_venta = $1::uuid"_s, {id});
-        be.exec(u"delete from socios_negocio where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio});
+        be.exec(u"delete from socios_negocio where id_negocio = $1::uuid"_s, {ui_test::negocioDelProceso().id});
         be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
                 "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-                {ui_test::kDemoNegocio});
+                {ui_test::negocioDelProceso().id});
         Navigator::navigatorKey()->popToFirst();
         QCoreApplication::processEvents();
         Navigator::navigatorKey()->attach(nullptr);
@@ -189,14 +191,14 @@ protected:
 
 TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     // Ana opens her register and charges two sales.
-    entrar(ui_test::kDemoCajero);
+    entrar(ui_test::negocioDelProceso().cajero);
     auto& cortes = app->container().get<CortesCajaProvider>();
     ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
         return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
     }));
-    ASSERT_TRUE(await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500)).has_value());
-    cobrar({{kTaco, 2}, {kRefresco, 1}});
-    cobrar({{kRefresco, 3}});
+    ASSERT_TRUE(await(cortes.abrir(ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero, false, 500)).has_value());
+    cobrar({{productoTaco(), 2}, {productoRefresco(), 1}});
+    cobrar({{productoRefresco(), 3}});
     auto& tablero = app->container().get<DashboardProvider>();
     ASSERT_TRUE(waitUntil([&] { return tablero.resumen().pedidos == 2; }, std::chrono::seconds(10)));
 
@@ -207,16 +209,17 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     for (int i = 0; i < 3; ++i) {
         const QString id = BackendFixture::newUuid();
         be.exec(u"insert into ventas(id_venta, id_negocio, id_usuario, estado_venta, total, creado_en) "
-                "values ($1::uuid, $2::uuid, 'demo-cajero', 'Pagada', 120, $3::timestamptz)"_s,
-                {id, ui_test::kDemoNegocio, QDateTime(mesCerrado, QTime(17, i), Qt::UTC).toString(Qt::ISODate)});
+                "values ($1::uuid, $2::uuid, $4, 'Pagada', 120, $3::timestamptz)"_s,
+                {id, ui_test::negocioDelProceso().id, QDateTime(mesCerrado, QTime(17, i), Qt::UTC).toString(Qt::ISODate),
+                 ui_test::negocioDelProceso().cajero});
         be.exec(u"insert into detalles_venta(id_venta, id_producto, cantidad, precio_unitario, subtotal) "
                 "values ($1::uuid, $2::uuid, 4, 30, 120)"_s,
-                {id, kTaco});
+                {id, productoTaco()});
         ventasFixture.append(id);
     }
 
     // Lucía at 1280 × 800.
-    entrar(ui_test::kDemoDuena);
+    entrar(ui_test::negocioDelProceso().duena);
     auto& tableroLucia = app->container().get<DashboardProvider>();
     ASSERT_TRUE(waitUntil([&] { return tableroLucia.state().idNegocio.has_value(); }));
     QWidget* pantalla = ShellRoutes::create(u"ReportesScreen"_s);
@@ -230,7 +233,7 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     const double dia = sql(u"select coalesce(sum(case when origen_venta = 'b2c' and coalesce(total_pos, 0) > 0 then total_pos "
                            "else total - costo_envio end), 0)::float8 as v from ventas where id_negocio = $1::uuid and "
                            "estado_venta = 'Pagada' and creado_en >= now() - interval '24 hours'"_s,
-                           {ui_test::kDemoNegocio});
+                           {ui_test::negocioDelProceso().id});
     EXPECT_EQ(etiqueta(pantalla, u"totalGrafica"_s), u"Total: "_s + ReportesScreen::pesosEnteros(dia));
     pantalla->findChild<QPushButton*>(u"rango_1m"_s)->click();
     ASSERT_TRUE(waitUntil([&] { return !tableroLucia.state().isLoadingGrafica; }));
@@ -239,7 +242,7 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     const QJsonObject mes = be.queryOne(
         u"select coalesce(sum(total), 0)::float8 as ingreso, count(*)::int as ventas from ventas where id_negocio = $1::uuid "
         "and estado_venta = 'Pagada' and creado_en >= date_trunc('month', now() at time zone 'UTC') at time zone 'UTC'"_s,
-        {ui_test::kDemoNegocio});
+        {ui_test::negocioDelProceso().id});
     EXPECT_NEAR(ultimo.ingresoBruto, mes.value(u"ingreso"_s).toDouble(), 0.01);
     EXPECT_EQ(ultimo.totalVentas, mes.value(u"ventas"_s).toInt());
     QCoreApplication::processEvents();
@@ -262,7 +265,7 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
         u"select d.id_producto::text as id, sum(d.cantidad)::float8 as cantidad, sum(d.subtotal)::float8 as total "
         "from ventas v join detalles_venta d on d.id_venta = v.id_venta where v.id_negocio = $1::uuid and "
         "v.estado_venta = 'Pagada' and v.creado_en between $2::timestamptz and $3::timestamptz group by 1"_s,
-        {ui_test::kDemoNegocio, inicio.toUTC().toString(Qt::ISODateWithMs), fin.toUTC().toString(Qt::ISODateWithMs)});
+        {ui_test::negocioDelProceso().id, inicio.toUTC().toString(Qt::ISODateWithMs), fin.toUTC().toString(Qt::ISODateWithMs)});
     ASSERT_EQ(tableroLucia.state().reporteProductos.size(), lineas.size());
     for (const ReporteProductoItem& r : tableroLucia.state().reporteProductos)
         for (const QJsonValue& l : lineas)
@@ -275,13 +278,13 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->campoPorcentaje()->text(), u"40"_s);
     form->campoNombre()->setText(u"Bebidas Don Pepe"_s);
-    form->selector()->toggleCategoria(kBebidas, true);
+    form->selector()->toggleCategoria(categoriaBebidas(), true);
     ui_test::screenshotWithDialogs(window.get(), {hoja->window(), form}, u"reports_road_1280_socio_form"_s);
     form->findChild<QPushButton*>(u"guardarSocio"_s)->click();
     ASSERT_TRUE(waitUntil([&] { return hoja->socioSeleccionado().has_value(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return !tableroLucia.state().isLoadingReporte; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(hoja->categoriasSeleccionadas(), QStringList{kBebidas});
+    EXPECT_EQ(hoja->categoriasSeleccionadas(), QStringList{categoriaBebidas()});
     for (const ReporteProductoItem& r : tableroLucia.state().reporteProductos) EXPECT_EQ(r.nombreCategoria, u"Bebidas"_s);
     EXPECT_EQ(etiqueta(hoja, u"montoSocio_etiqueta"_s), u"Socio (40%)"_s);
     EXPECT_EQ(etiqueta(hoja, u"montoNegocio_etiqueta"_s), u"Margen (60%)"_s);
@@ -296,7 +299,7 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     PluginRegistrar registrar(u"LinePrinterPlugin"_s, &app->messenger(), nullptr);
     LinePrinterPluginRegisterWithRegistrar(&registrar);
     printers.setPrinterBackend(std::make_shared<LinePrinterChannel>(&app->messenger(), usbDir.path()));
-    printers.initPrintServer(page, ui_test::kDemoNegocio);
+    printers.initPrintServer(page, ui_test::negocioDelProceso().id);
     for (const PrinterConfig& c : printers.printers()) await(printers.removePrinter(c.id));
     PrinterConfig caja;
     caja.id = BackendFixture::newUuid();
@@ -333,7 +336,7 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     QCoreApplication::processEvents();
 
     // Ana at 390 × 844: her drawer shows the day and follows a third charge.
-    entrar(ui_test::kDemoCajero);
+    entrar(ui_test::negocioDelProceso().cajero);
     auto& tableroAna = app->container().get<DashboardProvider>();
     ASSERT_TRUE(waitUntil([&] { return tableroAna.resumen().pedidos == 2; }, std::chrono::seconds(15)));
     ShellSources fuentes;
@@ -346,7 +349,7 @@ TEST_F(ReportsRoad, DeLaCajaALaLiquidacionDelSocio) {
     // is the administrators' footer): what it reads is the binder's snapshot.
     EXPECT_EQ(fuentes.snapshot().numeroPedidos, 2);
     const double antes = tableroAna.resumen().total;
-    cobrar({{kTaco, 1}});
+    cobrar({{productoTaco(), 1}});
     ASSERT_TRUE(waitUntil([&] { return fuentes.snapshot().numeroPedidos == 3; }, std::chrono::seconds(10)));
     EXPECT_GT(fuentes.snapshot().totalVentas, antes);
     QCoreApplication::processEvents();
