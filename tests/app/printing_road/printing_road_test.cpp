@@ -1,4 +1,4 @@
-// A sale's papers end to end: with printed kitchen orders and the demo cook's
+// A sale's papers end to end: with printed kitchen orders and the cook's
 // kitchen printer set to the shared "Caja", a sale charged through the charge
 // holder prints her order (tacos only) and the receipt; editing it through the
 // cart prints the cancellation then the extras; a USB printer added on this
@@ -41,6 +41,7 @@
 #include "presentation/screens/pos/dialogo_reembolso_pedido.h"
 #include "presentation/widgets/dialogo_autorizacion_admin.h"
 #include "presentation/widgets/floating_messages.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -50,28 +51,11 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kTaco = u"d0000000-0000-4000-8000-000000000301"_s;
-const QString kGringa = u"d0000000-0000-4000-8000-000000000302"_s;
-const QString kRefresco = u"d0000000-0000-4000-8000-000000000304"_s;
+// The process's own business's copies of the demo catalogue.
+QString productoTaco() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000301"_s); }
+QString productoGringa() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000302"_s); }
+QString productoRefresco() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000304"_s); }
 
-// The demo business's switches and the cook's printer block as they were, put back at the end.
-struct DemoRestaurada {
-    QJsonObject antes = BackendFixture::instance().queryOne(
-        u"select configuracion_modulos::text as modulos, impresora::text as impresora from negocios n "
-        "join empleados_negocio e on e.id_negocio = n.id and e.id = 'demo-cocinero' where n.id = $1::uuid"_s,
-        {ui_test::kDemoNegocio});
-    ~DemoRestaurada() {
-        auto& be = BackendFixture::instance();
-        be.exec(u"update negocios set configuracion_modulos = $2::jsonb where id = $1::uuid"_s,
-                {ui_test::kDemoNegocio, antes.value(u"modulos"_s).toString()});
-        const QJsonValue imp = antes.value(u"impresora"_s);
-        be.exec(u"update empleados_negocio set impresora = $2::jsonb where id = 'demo-cocinero' and id_negocio = $1::uuid"_s,
-                {ui_test::kDemoNegocio, imp.isString() ? QVariant(imp.toString()) : QVariant()});
-        be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
-                "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-                {ui_test::kDemoNegocio});
-    }
-};
 
 bool esperar(QCoro::Task<> tarea, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     auto hecho = std::make_shared<bool>(false);
@@ -117,12 +101,12 @@ protected:
         auto& be = BackendFixture::instance();
         be.exec(u"update cortes_caja set estado = 'cerrada', fecha_cierre = now() "
                 "where id_negocio = $1::uuid and estado = 'abierta'"_s,
-                {ui_test::kDemoNegocio});
-        be.exec(u"delete from interno.intentos_pin where clave like $1"_s, {u"negocio:"_s + ui_test::kDemoNegocio + u":%"_s});
-        be.exec(u"update productos set en_stock = 5000 where id = $1::uuid"_s, {kRefresco});
+                {ui_test::negocioDelProceso().id});
+        be.exec(u"delete from interno.intentos_pin where clave like $1"_s, {u"negocio:"_s + ui_test::negocioDelProceso().id + u":%"_s});
+        be.exec(u"update productos set en_stock = 5000 where id = $1::uuid"_s, {productoRefresco()});
         be.exec(u"update negocios set configuracion_modulos = configuracion_modulos || '{\"modo_kds\": \"impresora\"}'::jsonb "
                 "where id = $1::uuid"_s,
-                {ui_test::kDemoNegocio});
+                {ui_test::negocioDelProceso().id});
 
         registrar = std::make_unique<PluginRegistrar>(u"LinePrinterPlugin"_s, &app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(registrar.get());
@@ -131,7 +115,7 @@ protected:
         auto& catalogo = app.container().get<CatalogoProvider>();
         app.container().get<CartProvider>();
         app.container().get<CortesCajaProvider>();
-        app.signIn(ui_test::kDemoCajero);
+        app.signIn(ui_test::negocioDelProceso().cajero);
         ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, std::chrono::seconds(20)));
         auto& negocio = app.container().get<NegocioProvider>();
         ASSERT_TRUE(waitUntil([&] { return negocio.negocio().has_value(); }, std::chrono::seconds(20)));
@@ -149,7 +133,7 @@ protected:
         FloatingMessages::setHost(window.get());
         window->resize(1280, 800);
         window->show();
-        printers().initPrintServer(page, ui_test::kDemoNegocio);
+        printers().initPrintServer(page, ui_test::negocioDelProceso().id);
         for (const PrinterConfig& c : printers().printers()) await(printers().removePrinter(c.id));
 
         // "Caja" on the network, shared by the business; the cook's kitchen printer in her row.
@@ -160,18 +144,19 @@ protected:
         caja.port = fake.port();
         caja.role = PrinterRole::mixta;
         await(printers().addPrinter(caja));
-        be.exec(u"update empleados_negocio set impresora = $2::jsonb where id = 'demo-cocinero' and id_negocio = $1::uuid"_s,
-                {ui_test::kDemoNegocio,
+        be.exec(u"update empleados_negocio set impresora = $2::jsonb where id = $3 and id_negocio = $1::uuid"_s,
+                {ui_test::negocioDelProceso().id,
                  QString::fromUtf8(QJsonDocument(QJsonObject{{u"cocina"_s, PrinterConfigModel::toJson(caja)}})
-                                       .toJson(QJsonDocument::Compact))});
-        await(app.container().get<ModulosProvider>().cargar(ui_test::kDemoNegocio));
-        await(app.container().get<EmpleadosProvider>().cargarEmpleados(ui_test::kDemoNegocio));
+                                       .toJson(QJsonDocument::Compact)),
+                 ui_test::negocioDelProceso().cocinero});
+        await(app.container().get<ModulosProvider>().cargar(ui_test::negocioDelProceso().id));
+        await(app.container().get<EmpleadosProvider>().cargarEmpleados(ui_test::negocioDelProceso().id));
 
         auto& cortes = app.container().get<CortesCajaProvider>();
         ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
             return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
         }));
-        ASSERT_TRUE(await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 500)).has_value());
+        ASSERT_TRUE(await(cortes.abrir(ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero, false, 500)).has_value());
     }
     void TearDown() override {
         for (const PrinterConfig& c : printers().printers()) await(printers().removePrinter(c.id));
@@ -219,7 +204,6 @@ protected:
     ui_test::LiveApp app;
     std::unique_ptr<PluginRegistrar> registrar;
     QTemporaryDir usbDir;
-    DemoRestaurada demo;
     FakeNetworkPrinter fake;
     PrinterConfig caja;
     std::unique_ptr<QWidget> window;
@@ -230,12 +214,12 @@ protected:
 
 TEST_F(PrintingRoad, ChargedSaleEditedOrderAndLocalPrinterFirst) {
     // A taco, a gringa and a drink, charged.
-    const Producto gringa = producto(kGringa);
+    const Producto gringa = producto(productoGringa());
     ASSERT_FALSE(gringa.variantes.isEmpty());
     cart().clear();
-    cart().addConfiguracion(producto(kTaco), {}, 1);
+    cart().addConfiguracion(producto(productoTaco()), {}, 1);
     cart().addConfiguracion(gringa, {}, 1, gringa.variantes.first());
-    cart().addConfiguracion(producto(kRefresco), {}, 1);
+    cart().addConfiguracion(producto(productoRefresco()), {}, 1);
     const std::optional<Venta> venta = cobrarCarrito(true);
     ASSERT_TRUE(venta.has_value());
     ASSERT_TRUE(waitUntil([&] { return fake.documents().size() == 2; }, std::chrono::seconds(15)))
@@ -272,8 +256,8 @@ TEST_F(PrintingRoad, ChargedSaleEditedOrderAndLocalPrinterFirst) {
                 if (v.idVariante == *d.idVariante) it.variante = v;
         it.qty = d.cantidad;
         carga.items << it;
-        if (d.idProducto == kTaco) lineaTaco = d.idDetalle;
-        if (d.idProducto == kGringa) lineaGringa = d.idDetalle;
+        if (d.idProducto == productoTaco()) lineaTaco = d.idDetalle;
+        if (d.idProducto == productoGringa()) lineaGringa = d.idDetalle;
     }
     carga.idVenta = venta->idVenta;
     carga.folio = venta->folio;
@@ -328,7 +312,7 @@ TEST_F(PrintingRoad, ChargedSaleEditedOrderAndLocalPrinterFirst) {
     EXPECT_EQ(printers().printers().first().name, u"Caja"_s);  // network listed first, still local wins
 
     cart().clear();
-    cart().addConfiguracion(producto(kRefresco), {}, 2);
+    cart().addConfiguracion(producto(productoRefresco()), {}, 2);
     const std::optional<Venta> segunda = cobrarCarrito(false);
     ASSERT_TRUE(segunda.has_value());
     QByteArray leido;
