@@ -92,17 +92,17 @@ TEST(EmployeesRoad, DeLaDuenaALaFlotilla) {
     AppTheme::install(*qApp, AppTheme::light());
     AppLocale::install(*qApp);
     const QString telefono = u"57"_s + QString::number(10000000 + QRandomGenerator::global()->bounded(89999999));
-    be().exec(u"delete from empleados_negocio where id_negocio = $1::uuid and nombre_pos = 'Pedro'"_s, {ui_test::kDemoNegocio});
+    be().exec(u"delete from empleados_negocio where id_negocio = $1::uuid and nombre_pos = 'Pedro'"_s, {cash_open::negocio().id});
     // Who has access now, put back at the end.
     const QJsonArray antes = be().query(u"select id, estado_acceso from empleados_negocio where id_negocio = $1::uuid"_s,
-                                        {ui_test::kDemoNegocio});
+                                        {cash_open::negocio().id});
 
     // ---- Lucía at 1280 × 800 opens "Empleados".
     ui_test::LiveApp lucia;
     auto& perfil = lucia.container().get<ProfileProvider>();
     auto& empleados = lucia.container().get<EmpleadosProvider>();
     auto& printers = lucia.container().get<PrintersProvider>();
-    lucia.signIn(ui_test::kDemoDuena);
+    lucia.signIn(cash_open::negocio().duena);
     ASSERT_TRUE(waitUntil([&] { return perfil.status() == ProfileStatus::loaded; }, 20s));
     QWidget ventana;
     auto* col = new QVBoxLayout(&ventana);
@@ -124,7 +124,7 @@ TEST(EmployeesRoad, DeLaDuenaALaFlotilla) {
     PluginRegistrar registrar(u"LinePrinterPlugin"_s, &lucia.messenger(), nullptr);
     LinePrinterPluginRegisterWithRegistrar(&registrar);
     printers.setPrinterBackend(std::make_shared<LinePrinterChannel>(&lucia.messenger(), usbDir.path()));
-    printers.initPrintServer(&ventana, ui_test::kDemoNegocio);
+    printers.initPrintServer(&ventana, cash_open::negocio().id);
     for (const PrinterConfig& c : printers.printers()) await(printers.removePrinter(c.id));
     PrinterConfig caja;
     caja.id = BackendFixture::newUuid();
@@ -155,13 +155,13 @@ TEST(EmployeesRoad, DeLaDuenaALaFlotilla) {
     ASSERT_TRUE(waitUntil([&] { return abierto.isNull(); }, 20s)) << FloatingMessages::lastText().toStdString();
     const QJsonObject fila = be().queryOne(
         u"select e.id, e.rol, p.id as perfil from empleados_negocio e left join profiles p on p.id = e.id "
-        "where e.id_negocio = $1::uuid and e.telefono = $2"_s, {ui_test::kDemoNegocio, telefono});
+        "where e.id_negocio = $1::uuid and e.telefono = $2"_s, {cash_open::negocio().id, telefono});
     const QString idPedro = fila.value(u"id"_s).toString();
     ASSERT_FALSE(idPedro.isEmpty());
     EXPECT_EQ(fila.value(u"perfil"_s).toString(), idPedro);
     EXPECT_EQ(fila.value(u"rol"_s).toString(), u"cajero"_s);
     EXPECT_EQ(printers.printers().first().idEmpleadoCajero, idPedro);
-    const QJsonObject pin{{u"p_id_negocio"_s, ui_test::kDemoNegocio}, {u"p_pin"_s, u"666666"_s}};
+    const QJsonObject pin{{u"p_id_negocio"_s, cash_open::negocio().id}, {u"p_pin"_s, u"666666"_s}};
     EXPECT_EQ(await(lucia.client()->rpc(u"fn_verificar_pin_autorizacion"_s, pin).execute()).toObject().value(u"nombre"_s),
               u"Pedro"_s);
 
@@ -197,25 +197,25 @@ TEST(EmployeesRoad, DeLaDuenaALaFlotilla) {
     auto conAcceso = [&] {
         QStringList out;
         for (const QJsonValue& v : be().query(u"select id from empleados_negocio where id_negocio = $1::uuid and estado_acceso "
-                                              "order by id"_s, {ui_test::kDemoNegocio}))
+                                              "order by id"_s, {cash_open::negocio().id}))
             out << v.toObject().value(u"id"_s).toString();
         return out;
     };
-    ASSERT_TRUE(waitUntil([&] { return conAcceso() == QStringList{ui_test::kDemoAdmin, ui_test::kDemoDuena}; }, 20s))
+    ASSERT_TRUE(waitUntil([&] { return conAcceso() == QStringList{cash_open::negocio().admin, cash_open::negocio().duena}; }, 20s))
         << conAcceso().join(u", "_s).toStdString();
     for (const QJsonValue& v : antes)
         be().exec(u"update empleados_negocio set estado_acceso = $2::boolean where id = $1 and id_negocio = $3::uuid"_s,
                   {v.toObject().value(u"id"_s).toString(), v.toObject().value(u"estado_acceso"_s).toBool() ? u"true"_s : u"false"_s,
-                   ui_test::kDemoNegocio});
+                   cash_open::negocio().id});
     for (const PrinterConfig& c : printers.printers()) await(printers.removePrinter(c.id));
 
     // ---- Ana at 390 × 844 books a cash-out with Marco's PIN.
     QString idCorte;
     QString idRegistro;
     {
-        cash_open::DemoApp ana;  // closes the demo business's sessions
-        idCorte = cash_open::abrirCajaDemo(ui_test::kDemoCajero, 500);
-        ASSERT_TRUE(ana.entrar(ui_test::kDemoCajero, u"333333"_s));
+        cash_open::DemoApp ana;  // closes the business's sessions
+        idCorte = cash_open::abrirCaja(cash_open::negocio().cajero, 500);
+        ASSERT_TRUE(ana.entrar(cash_open::negocio().cajero, u"333333"_s));
         auto& cortes = ana.container().get<CortesCajaProvider>();
         ASSERT_TRUE(waitUntil([&] { return cortes.cortePropio().has_value(); }, 20s));
         ASSERT_TRUE(waitUntil([&] { return !ana.container().get<EmpleadosProvider>().empleados().isEmpty(); }, 20s));
@@ -257,11 +257,11 @@ TEST(EmployeesRoad, DeLaDuenaALaFlotilla) {
         const QJsonObject despues = be().queryOne(
             u"select nombre_admin_autorizador from registro_actividad where id_registro = $1::uuid"_s, {idRegistro});
         EXPECT_EQ(despues.value(u"nombre_admin_autorizador"_s).toString(), u"Marco"_s);
-        cash_open::cerrarCajasDemo();
+        cash_open::cerrarCajas();
     }
     // Lucía reads it in the log.
     auto& registro = lucia.container().get<RegistroActividadProvider>();
-    await(registro.cargarRegistros(ui_test::kDemoNegocio));
+    await(registro.cargarRegistros(cash_open::negocio().id));
     bool visto = false;
     for (const RegistroActividad& r : registro.registros())
         if (r.idRegistro == idRegistro) visto = r.nombreAdminAutorizador == u"Marco"_s;
@@ -285,13 +285,13 @@ TEST(EmployeesRoad, DeLaDuenaALaFlotilla) {
         ui_test::typeText(login.panelQr()->campoTexto(), dialogo.textoQr());
         QTest::keyClick(login.panelQr()->campoTexto(), Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return equipo.auth()->currentUser().has_value(); }, 20s));
-        EXPECT_EQ(equipo.auth()->currentUser()->uid, ui_test::kDemoDuena);
+        EXPECT_EQ(equipo.auth()->currentUser()->uid, cash_open::negocio().duena);
         ASSERT_TRUE(waitUntil([&] { return dialogo.vinculado(); }, 10s));
         EXPECT_TRUE(ui_test::showsText(&dialogo, u"¡Vinculado!"_s));
         EXPECT_FALSE(dialogo.vioToken());
         testing_support::pump(500ms);
     }
-    be().exec(u"delete from empleados_negocio where id = $1 and id_negocio = $2::uuid"_s, {idPedro, ui_test::kDemoNegocio});
+    be().exec(u"delete from empleados_negocio where id = $1 and id_negocio = $2::uuid"_s, {idPedro, cash_open::negocio().id});
 }
 
 // The fleet manager's part of the road: "Hacer Corte" 150 leaves the courier at
