@@ -1,6 +1,6 @@
 // The owner asks for a new branch from the wide layout's account sheet: the form
 // in its branch mode, the request sent, the wait for approval, and back to the
-// point of sale, still selling in the demo business. Its own back action returns
+// point of sale, still selling in her business. Its own back action returns
 // there too.
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 #include "test_support.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -51,25 +52,25 @@ AuthGuard* guardOf(CobaluMerkandoApp& root) {
 }
 
 void borrarSucursal() {
-    BackendFixture::instance().exec(u"delete from public.negocios where nombre = $1 and id_profile = 'demo-duena'"_s,
-                                    {kSucursal});
+    BackendFixture::instance().exec(u"delete from public.negocios where nombre = $1 and id_profile = $2"_s,
+                                    {kSucursal, ui_test::negocioDelProceso().duena});
 }
 
-// Some register of the demo business open, so the owner reaches the point of sale.
+// Some register of the business open, so the owner reaches the point of sale.
 struct CajaAbierta {
     QString corte = BackendFixture::newUuid();
     bool propia = false;
     CajaAbierta() {
         auto& be = BackendFixture::instance();
         if (be.queryOne(u"select count(*)::int as n from cortes_caja where id_negocio = $1::uuid and estado = 'abierta'"_s,
-                        {ui_test::kDemoNegocio})
+                        {ui_test::negocioDelProceso().id})
                 .value(u"n"_s)
                 .toInt() > 0)
             return;
         propia = true;
         be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
-                "values ($1::uuid, $2::uuid, 'demo-cajero', 500, 'abierta')"_s,
-                {corte, ui_test::kDemoNegocio});
+                "values ($1::uuid, $2::uuid, $3, 500, 'abierta')"_s,
+                {corte, ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero});
     }
     ~CajaAbierta() {
         if (propia)
@@ -104,7 +105,7 @@ protected:
         QCursor::setPos(root->mapToGlobal(QPoint(size.width() / 2, size.height() / 2)));
         ASSERT_TRUE(waitUntil([&] { return guardOf(*root) != nullptr; }));
         guard = guardOf(*root);
-        app->signIn(ui_test::kDemoDuena);
+        app->signIn(ui_test::negocioDelProceso().duena);
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard->screen()) != nullptr; }, 15s));
         auto* pin = qobject_cast<PinLoginScreen*>(guard->screen());
         for (int digit : {1, 1, 1, 1, 1, 1}) pin->onNumberPressed(digit);
@@ -149,7 +150,7 @@ protected:
 
 TEST_F(SucursalRoad, TheOwnerRequestsABranchAndKeepsSellingInHerBusiness) {
     entrar({1280, 800});
-    ASSERT_EQ(idNegocioActivo(), ui_test::kDemoNegocio);
+    ASSERT_EQ(idNegocioActivo(), ui_test::negocioDelProceso().id);
 
     SolicitudRegistroScreen* form = abrirFormulario();
     ASSERT_NE(form, nullptr);
@@ -191,19 +192,22 @@ TEST_F(SucursalRoad, TheOwnerRequestsABranchAndKeepsSellingInHerBusiness) {
     // The back end holds the blocked branch of the owner; her profile is unchanged.
     auto& be = BackendFixture::instance();
     const QJsonObject fila = be.queryOne(
-        u"select bloqueado, id_profile from negocios where nombre = $1 and id_profile = 'demo-duena'"_s, {kSucursal});
+        u"select bloqueado, id_profile from negocios where nombre = $1 and id_profile = $2"_s,
+        {kSucursal, ui_test::negocioDelProceso().duena});
     ASSERT_FALSE(fila.isEmpty());
     EXPECT_TRUE(fila.value(u"bloqueado"_s).toBool());
-    EXPECT_EQ(be.queryOne(u"select id_negocio::text as n from profiles where id = 'demo-duena'"_s).value(u"n"_s).toString(),
-              ui_test::kDemoNegocio);
+    EXPECT_EQ(be.queryOne(u"select id_negocio::text as n from profiles where id = $1"_s, {ui_test::negocioDelProceso().duena})
+                  .value(u"n"_s)
+                  .toString(),
+              ui_test::negocioDelProceso().id);
 
-    // "Regresar a mi sucursal actual": selling in the demo business again.
+    // "Regresar a mi sucursal actual": selling in her business again.
     ui_test::click(espera->botonPrincipal());
     ASSERT_TRUE(waitUntil([&] { return Navigator::navigatorKey()->top() == Navigator::navigatorKey()->firstRoute(); }));
     EXPECT_EQ(guard->decision().screen, GuardScreen::home);
     EXPECT_TRUE(layout->isVisible());
-    EXPECT_EQ(idNegocioActivo(), ui_test::kDemoNegocio);
-    EXPECT_EQ(app->bridge().idNegocioSolicitado().value_or(ui_test::kDemoNegocio), ui_test::kDemoNegocio);
+    EXPECT_EQ(idNegocioActivo(), ui_test::negocioDelProceso().id);
+    EXPECT_EQ(app->bridge().idNegocioSolicitado().value_or(ui_test::negocioDelProceso().id), ui_test::negocioDelProceso().id);
 
     // The pending branch is in the owner's branch list.
     bool enLista = false;
