@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRandomGenerator>
+
 #include <QtCore/QJsonDocument>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -40,7 +42,14 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kTelefono = u"55 1234 5678"_s;
+// Carla's phone, this process's own: a customer's phone is unique across businesses.
+const QString& telefonoDeCarla() {
+    static const QString t = [] {
+        const QString d = QString::number(QRandomGenerator::global()->bounded(10000000, 100000000));
+        return u"55 "_s + d.left(4) + u' ' + d.mid(4);
+    }();
+    return t;
+}
 
 struct Escenario {
     QString carla = BackendFixture::newUuid();
@@ -49,25 +58,24 @@ struct Escenario {
     QString cajaChica = BackendFixture::newUuid();
     QString cxc = BackendFixture::newUuid();
     Escenario() {
-        const QString n = ui_test::kDemoNegocio;
+        const QString n = cash_cut::negocio().id;
         for (const char* sql : {"delete from vales_clientes where id_negocio = $1::uuid",
                                 "delete from folios_vales where id_negocio = $1::uuid",
                                 "delete from ventas where id_negocio = $1::uuid and metodo_pago = 'credito'",
                                 "delete from grupos_negocio where id_negocio = $1::uuid",
                                 "delete from registro_actividad where id_negocio = $1::uuid and tipo_evento = 'abono_credito'"})
             be().exec(QString::fromLatin1(sql), {n});
-        be().exec(u"delete from clientes where telefono_digitos = '5512345678'"_s);
         be().exec(u"delete from rtdb.hojas where ruta like $1"_s, {u"negocios/"_s + n + u"/alertas_admin/%"_s});
-        cash_cut::limpiarDemo(ui_test::kDemoCajero);
+        cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
         be().exec(u"insert into clientes (id, id_negocio, nombre_completo, telefono) values ($1::uuid, $2::uuid, 'Carla', $3)"_s,
-                  {carla, n, kTelefono});
+                  {carla, n, telefonoDeCarla()});
         be().exec(u"insert into ventas (id_venta, id_negocio, total, subtotal, metodo_pago, estado_venta, id_cliente, "
                   "nombre_cliente_mostrador, creado_en) values ($1::uuid, $2::uuid, 100, 100, 'credito', 'Pendiente', "
                   "$3::uuid, 'Carla', now() - interval '3 days')"_s,
                   {venta, n, carla});
         be().exec(u"insert into cortes_caja (id_corte, id_negocio, id_usuario, nombre_usuario) "
-                  "values ($1::uuid, $2::uuid, 'demo-cajero', 'Ana')"_s,
-                  {caja, n});
+                  "values ($1::uuid, $2::uuid, $3, 'Ana')"_s,
+                  {caja, n, cash_cut::negocio().cajero});
         be().exec(u"insert into grupos_negocio (id_grupo, id_negocio, nombre, orden) values ($1::uuid, $3::uuid, 'Caja Chica', 0), "
                   "($2::uuid, $3::uuid, 'Cuentas por Cobrar', 1)"_s,
                   {cajaChica, cxc, n});
@@ -87,7 +95,7 @@ CuentasPorCobrarScreen* abrirPantalla(Programa& p, QSize size) {
 }
 
 bool consultar(CuentasPorCobrarScreen* pantalla, CreditosProvider& creditos) {
-    pantalla->telefono()->setText(kTelefono);
+    pantalla->telefono()->setText(telefonoDeCarla());
     ui_test::clickButton(pantalla, u"Consultar"_s);
     return waitUntil([&] {
         return !pantalla->buscando() && !creditos.isLoading() && creditos.clienteSeleccionado() &&
@@ -100,13 +108,13 @@ bool consultar(CuentasPorCobrarScreen* pantalla, CreditosProvider& creditos) {
 TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
     Escenario e;
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
-    cash_cut::ImpresoraDeCaja deAna(ui_test::kDemoCajero, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
+    cash_cut::ImpresoraDeCaja deAna(cash_cut::negocio().cajero, impresora.port());
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         auto& creditos = p.container().get<CreditosProvider>();
         CuentasPorCobrarScreen* pantalla = abrirPantalla(p, {1280, 800});
         ASSERT_TRUE(waitUntil([&] { return !creditos.isLoading(); }));
@@ -157,7 +165,7 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
         ASSERT_TRUE(waitUntil([&] { return cash_cut::dialogosVisibles<AdminDeudoresListDialog>() == 0; }));
         ASSERT_TRUE(creditos.clienteSeleccionado().has_value());
         EXPECT_EQ(creditos.clienteSeleccionado()->clave, u"cli_"_s + e.carla);
-        EXPECT_TRUE(waitUntil([&] { return pantalla->telefono()->text() == kTelefono; }));
+        EXPECT_TRUE(waitUntil([&] { return pantalla->telefono()->text() == telefonoDeCarla(); }));
         Navigator::navigatorKey()->popPage(pantalla);
     }
     const int recibos = int(impresora.documents().size());
@@ -166,7 +174,7 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().cajero, u"333333"_s));
         auto& creditos = p.container().get<CreditosProvider>();
         CuentasPorCobrarScreen* pantalla = abrirPantalla(p, {390, 844});
         ui_test::screenshot(p.root.get(), {390, 844}, u"cxc_vacia_390"_s);
@@ -201,7 +209,7 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
     EXPECT_DOUBLE_EQ(venta.value("pagado").toDouble(), 100);
     const QJsonObject vale = be().queryOne(
         u"select estado, monto_pagado::float8 as pagado from vales_clientes where id_negocio = $1::uuid"_s,
-        {ui_test::kDemoNegocio});
+        {cash_cut::negocio().id});
     EXPECT_EQ(vale.value("estado").toString(), u"pendiente"_s);
     EXPECT_DOUBLE_EQ(vale.value("pagado").toDouble(), 50);
     const QJsonArray caja = be().query(
@@ -210,26 +218,26 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
     EXPECT_EQ(caja[0]["concepto"].toString(),
               u"Abono parcial crédito: Carla (#%1 (Liq), #EF-001 Vale (Abono))"_s.arg(venta.value("folio").toString()));
     EXPECT_DOUBLE_EQ(caja[0]["monto"].toDouble(), 150);
-    EXPECT_EQ(caja[0]["id_usuario"].toString(), ui_test::kDemoCajero);
+    EXPECT_EQ(caja[0]["id_usuario"].toString(), cash_cut::negocio().cajero);
     EXPECT_DOUBLE_EQ(e.balance(e.cajaChica), -80 + 150);  // the voucher left from it, the payment entered it
     EXPECT_DOUBLE_EQ(e.balance(e.cxc), 80 - 150);
     EXPECT_EQ(be().queryOne(u"select count(*)::int as n from registro_actividad where id_negocio = $1::uuid and "
                             "tipo_evento = 'abono_credito'"_s,
-                            {ui_test::kDemoNegocio})
+                            {cash_cut::negocio().id})
                   .value("n").toInt(),
               1);
     // The entry says what was paid, by whom and how; its folio is the account's phone.
     ASSERT_TRUE(telefonoCuenta.has_value());
     const QJsonObject entrada = be().queryOne(
         u"select descripcion, folio from registro_actividad where id_negocio = $1::uuid and tipo_evento = 'abono_credito'"_s,
-        {ui_test::kDemoNegocio});
+        {cash_cut::negocio().id});
     EXPECT_EQ(entrada.value("descripcion").toString(), u"Abono Cartera General · Carla ($efectivo)"_s);
     EXPECT_EQ(entrada.value("folio").toString(), *telefonoCuenta);
     // The administrators' alert.
     EXPECT_TRUE(waitUntil([&] {
         return be().queryOne(u"select count(*)::int as n from rtdb.hojas where ruta like $1 and ruta like '%/tipo' "
                              "and valor = to_jsonb('abono_credito'::text)"_s,
-                             {u"negocios/"_s + ui_test::kDemoNegocio + u"/alertas_admin/%"_s})
+                             {u"negocios/"_s + cash_cut::negocio().id + u"/alertas_admin/%"_s})
                    .value("n").toInt() == 1;
     }));
     ASSERT_TRUE(waitUntil([&] { return int(impresora.documents().size()) == recibos + 1; }));
@@ -242,7 +250,7 @@ TEST(CreditoRoad, ElAdministradorDaUnValeYElCajeroCobraLoMasViejoPrimero) {
 TEST(CreditoPantalla, BusquedaBarraYFormaPorAncho) {
     Escenario e;
     Programa p;
-    ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+    ASSERT_TRUE(p.entrar(cash_cut::negocio().cajero, u"333333"_s));
     auto& creditos = p.container().get<CreditosProvider>();
     CuentasPorCobrarScreen* pantalla = abrirPantalla(p, {749, 800});
     ASSERT_TRUE(waitUntil([&] { return !creditos.isLoading(); }));
@@ -287,12 +295,12 @@ TEST(CreditoPantalla, BusquedaBarraYFormaPorAncho) {
 TEST(CreditoRoad, UnValeEditadoTrasUnIntentoLlevaOtroIdDeOperacion) {
     Escenario e;
     FakeNetworkPrinter impresora;
-    cash_cut::ImpresoraDeCaja deMarco(ui_test::kDemoAdmin, impresora.port());
+    cash_cut::ImpresoraDeCaja deMarco(cash_cut::negocio().admin, impresora.port());
     {
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().admin, u"222222"_s));
         auto& creditos = p.container().get<CreditosProvider>();
         CuentasPorCobrarScreen* pantalla = abrirPantalla(p, {1280, 800});
         ASSERT_TRUE(waitUntil([&] { return !creditos.isLoading(); }));
@@ -305,7 +313,7 @@ TEST(CreditoRoad, UnValeEditadoTrasUnIntentoLlevaOtroIdDeOperacion) {
         const QString primero = vale->idOperacionActual();
         EXPECT_EQ(vale->idOperacionActual(), primero) << "unchanged input, same id";
         CreditosRepository::NuevoVale perdido;
-        perdido.idNegocio = ui_test::kDemoNegocio;
+        perdido.idNegocio = cash_cut::negocio().id;
         perdido.idCliente = e.carla;
         perdido.nombreCliente = u"Carla"_s;
         perdido.concepto = vale->concepto()->text();
@@ -343,7 +351,7 @@ TEST(CreditoRoad, UnValeEditadoTrasUnIntentoLlevaOtroIdDeOperacion) {
         u"select count(*)::int as n, coalesce(sum(monto), 0)::float8 as s, "
         "count(*) filter (where monto = 150 and concepto = 'Mercancía fiada')::int as nuevo "
         "from vales_clientes where id_negocio = $1::uuid"_s,
-        {ui_test::kDemoNegocio});
+        {cash_cut::negocio().id});
     EXPECT_EQ(vales.value("n").toInt(), 2);
     EXPECT_DOUBLE_EQ(vales.value("s").toDouble(), 250);
     EXPECT_EQ(vales.value("nuevo").toInt(), 1);
