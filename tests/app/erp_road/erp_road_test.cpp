@@ -51,21 +51,22 @@ using testing_support::waitUntil;
 namespace {
 
 BackendFixture& be() { return BackendFixture::instance(); }
-const QString kBebidas = u"d0000000-0000-4000-8000-000000000202"_s;
+// The process's own business's copy of the demo category.
+QString categoriaBebidas() { return cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000202"_s); }
 
-// The demo business's ledger starts empty (the delete guards are the clients'; the test clears as the owner of the data).
+// The business's ledger starts empty (the delete guards are the clients'; the test clears as the owner of the data).
 void limpiarLibro() {
     be().exec(u"do $$ begin set local session_replication_role = replica; "
-              "delete from erp_transacciones where id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
+              "delete from erp_transacciones where id_negocio = '%1'; "
               "delete from erp_cortes_contabilizados c using cortes_caja k where k.id_corte = c.id_corte "
-              "and k.id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
-              "delete from erp_categorias where id_negocio = 'd0000000-0000-4000-8000-000000000001'; "
-              "delete from grupos_negocio where id_negocio = 'd0000000-0000-4000-8000-000000000001'; end $$"_s);
+              "and k.id_negocio = '%1'; "
+              "delete from erp_categorias where id_negocio = '%1'; "
+              "delete from grupos_negocio where id_negocio = '%1'; end $$"_s.arg(cash_cut::negocio().id));
 }
 
 double balance(const QString& nombre) {
     return be().queryOne(u"select balance::float8 as b from grupos_negocio where id_negocio = $1::uuid and nombre = $2"_s,
-                         {ui_test::kDemoNegocio, nombre})
+                         {cash_cut::negocio().id, nombre})
         .value(u"b"_s).toDouble();
 }
 
@@ -114,23 +115,23 @@ std::optional<ErpCategoria> categoria(ErpProvider& erp, const QString& nombre) {
 bool entrarConLibro(Programa& p, const QString& uid, const QString& pin) {
     if (!p.entrar(uid, pin)) return false;
     auto& erp = p.container().get<ErpProvider>();
-    return waitUntil([&] { return erp.idNegocio() == ui_test::kDemoNegocio && erp.state().status == ErpStatus::loaded; });
+    return waitUntil([&] { return erp.idNegocio() == cash_cut::negocio().id && erp.state().status == ErpStatus::loaded; });
 }
 
 VentaDraft refrescoYDosTacos() {
     VentaDraft d;
-    d.idNegocio = ui_test::kDemoNegocio;
-    d.idUsuario = ui_test::kDemoCajero;
+    d.idNegocio = cash_cut::negocio().id;
+    d.idUsuario = cash_cut::negocio().cajero;
     d.subtotal = 72;
     d.total = 72;
     DetalleVentaDraft refresco;
-    refresco.idProducto = u"d0000000-0000-4000-8000-000000000304"_s;
+    refresco.idProducto = cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000304"_s);
     refresco.cantidad = 1;
     refresco.precioUnitario = 28;
     refresco.subtotal = 28;
     refresco.nombreProducto = u"Refresco"_s;
     DetalleVentaDraft tacos;
-    tacos.idProducto = u"d0000000-0000-4000-8000-000000000301"_s;
+    tacos.idProducto = cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000301"_s);
     tacos.cantidad = 2;
     tacos.precioUnitario = 22;
     tacos.subtotal = 44;
@@ -165,12 +166,12 @@ ErpTransaccionScreen* gastoRepartido(Programa& p, ErpProvider& erp, QSize size, 
 
 TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
     limpiarLibro();
-    cash_cut::limpiarDemo(ui_test::kDemoCajero);
+    cash_cut::limpiar(cash_cut::negocio().id, cash_cut::negocio().cajero);
     const QSize ancho(1280, 800);
     {
         // 1. The template, twice: three groups and thirteen categories once.
         Programa p;
-        ASSERT_TRUE(entrarConLibro(p, ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(entrarConLibro(p, cash_cut::negocio().admin, u"222222"_s));
         p.root->resize(ancho);
         auto& erp = p.container().get<ErpProvider>();
         auto* grupos = new GruposScreen(p.container());
@@ -213,7 +214,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         captura(p, filtro, ancho, u"erp_filtro_1280"_s);
         filtro->setTodo(false);
         testing_support::pump(std::chrono::milliseconds(50));
-        QCheckBox* bebidas = filtro->findChild<QCheckBox*>(u"interruptorCategoria_"_s + kBebidas);
+        QCheckBox* bebidas = filtro->findChild<QCheckBox*>(u"interruptorCategoria_"_s + categoriaBebidas());
         ASSERT_NE(bebidas, nullptr);
         bebidas->click();
         EXPECT_EQ(filtro->productosSeleccionados().size(), 2);
@@ -236,16 +237,16 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
     {
         // 3. Ana sells a drink and two tacos and closes on the cash screen.
         FakeNetworkPrinter impresora;
-        cash_cut::ImpresoraDeCaja configurada(ui_test::kDemoCajero, impresora.port());
+        cash_cut::ImpresoraDeCaja configurada(cash_cut::negocio().cajero, impresora.port());
         Programa p;
         PluginRegistrar lineas(u"LinePrinterPlugin"_s, &p.app.messenger(), nullptr);
         LinePrinterPluginRegisterWithRegistrar(&lineas);
-        ASSERT_TRUE(p.entrar(ui_test::kDemoCajero, u"333333"_s));
+        ASSERT_TRUE(p.entrar(cash_cut::negocio().cajero, u"333333"_s));
         auto& cortes = p.container().get<CortesCajaProvider>();
         ASSERT_TRUE(ui_test::waitForState(cortes, [](const CortesCajaState& s) {
             return s.status == CortesCajaStatus::sinCaja || s.status == CortesCajaStatus::abierta;
         }));
-        const std::optional<CorteCaja> corte = await(cortes.abrir(ui_test::kDemoNegocio, ui_test::kDemoCajero, false, 0));
+        const std::optional<CorteCaja> corte = await(cortes.abrir(cash_cut::negocio().id, cash_cut::negocio().cajero, false, 0));
         ASSERT_TRUE(corte);
         idCorte = corte->idCorte;
         auto& ventas = p.container().get<VentasProvider>();
@@ -272,9 +273,9 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         QTest::keyClick(campo, Qt::Key_Return);
         const bool posted = waitUntil([&] { return balance(u"Restaurante"_s) == 44; }, std::chrono::seconds(20));
         if (!posted) {
-            ADD_FAILURE() << QJsonDocument(be().query(u"select id_grupo::text, monto::float8, descripcion, etiquetas::text from erp_transacciones where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio})).toJson().toStdString()
+            ADD_FAILURE() << QJsonDocument(be().query(u"select id_grupo::text, monto::float8, descripcion, etiquetas::text from erp_transacciones where id_negocio = $1::uuid"_s, {cash_cut::negocio().id})).toJson().toStdString()
                           << QJsonDocument(be().query(u"select estado from cortes_caja where id_corte = $1::uuid"_s, {idCorte})).toJson().toStdString()
-                          << QJsonDocument(be().query(u"select nombre, filtro_catalogo::text from grupos_negocio where id_negocio = $1::uuid"_s, {ui_test::kDemoNegocio})).toJson().toStdString()
+                          << QJsonDocument(be().query(u"select nombre, filtro_catalogo::text from grupos_negocio where id_negocio = $1::uuid"_s, {cash_cut::negocio().id})).toJson().toStdString()
                           << p.app.logLines().filter(u"Erp"_s).join(u"\n"_s).toStdString();
         }
         ASSERT_TRUE(posted);
@@ -282,9 +283,9 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         EXPECT_DOUBLE_EQ(balance(u"Car Wash"_s), 0);
         // A second posting, and two at once, add nothing.
         auto& erp = p.container().get<ErpProvider>();
-        EXPECT_TRUE(await(erp.alimentarIngresoPorCorteCaja(idCorte, ui_test::kDemoNegocio, ui_test::kDemoCajero)).isEmpty());
-        auto a = erp.alimentarIngresoPorCorteCaja(idCorte, ui_test::kDemoNegocio, ui_test::kDemoCajero);
-        auto b = erp.alimentarIngresoPorCorteCaja(idCorte, ui_test::kDemoNegocio, ui_test::kDemoCajero);
+        EXPECT_TRUE(await(erp.alimentarIngresoPorCorteCaja(idCorte, cash_cut::negocio().id, cash_cut::negocio().cajero)).isEmpty());
+        auto a = erp.alimentarIngresoPorCorteCaja(idCorte, cash_cut::negocio().id, cash_cut::negocio().cajero);
+        auto b = erp.alimentarIngresoPorCorteCaja(idCorte, cash_cut::negocio().id, cash_cut::negocio().cajero);
         EXPECT_TRUE(await(std::move(a)).isEmpty());
         EXPECT_TRUE(await(std::move(b)).isEmpty());
         EXPECT_EQ(be().queryOne(u"select count(*)::int as n from erp_cortes_contabilizados where id_corte = $1::uuid"_s, {idCorte})
@@ -296,10 +297,10 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
     }
     {
         Programa p;
-        ASSERT_TRUE(entrarConLibro(p, ui_test::kDemoAdmin, u"222222"_s));
+        ASSERT_TRUE(entrarConLibro(p, cash_cut::negocio().admin, u"222222"_s));
         p.root->resize(ancho);
         auto& erp = p.container().get<ErpProvider>();
-        await(erp.cargarDatos(ui_test::kDemoNegocio, true));
+        await(erp.cargarDatos(cash_cut::negocio().id, true));
 
         // 4. A 100 expense split 33.33/33.33/33.34, then edited to 90.
         ErpTransaccionScreen* pantalla = gastoRepartido(p, erp, ancho, true, u"1280"_s);
@@ -352,7 +353,7 @@ TEST(ErpRoad, PlantillaCorteRepartoTraspasoYBorradoRechazado) {
         EXPECT_DOUBLE_EQ(balance(u"Bar"_s), 18);
         EXPECT_EQ(be().queryOne(u"select count(*)::int as n from erp_transacciones where id_negocio = $1::uuid "
                                 "and tipo = 'transferencia' and 'transferencia' = any(etiquetas)"_s,
-                                {ui_test::kDemoNegocio})
+                                {cash_cut::negocio().id})
                       .value(u"n"_s).toInt(), 2);
 
         // 6. Deleting the used category is refused; it stays.
@@ -393,7 +394,7 @@ TEST(ErpRoad, LaConsolaEnElTelefono) {
     limpiarLibro();
     const QSize tel(390, 844);
     Programa p;
-    ASSERT_TRUE(entrarConLibro(p, ui_test::kDemoAdmin, u"222222"_s));
+    ASSERT_TRUE(entrarConLibro(p, cash_cut::negocio().admin, u"222222"_s));
     p.root->resize(tel);
     auto& erp = p.container().get<ErpProvider>();
     auto* grupos = new GruposScreen(p.container());
@@ -403,7 +404,7 @@ TEST(ErpRoad, LaConsolaEnElTelefono) {
 
     // One group: no transfer anywhere; two: every transfer button.
     GrupoNegocio solo;
-    solo.idNegocio = ui_test::kDemoNegocio;
+    solo.idNegocio = cash_cut::negocio().id;
     solo.nombre = u"Caja Chica"_s;
     solo.orden = 1;
     await(erp.guardarGrupo(solo));
