@@ -1,4 +1,4 @@
-// The point of sale's road as the demo cashier walks it against the local back
+// The point of sale's road as a cashier walks it against the local back
 // end: PIN, search, a piece product with a variant and a required option
 // confirmed with Enter, half a kilogram typed into the bulk dialog, "Crear
 // pedido", and then what the back end holds. On the wide layout also a second
@@ -55,6 +55,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/floating_messages.h"
 #include "test_support.h"
+#include "negocio_propio.h"
 #include "ui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -65,9 +66,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kRefresco = u"d0000000-0000-4000-8000-000000000304"_s;  // nothing to choose
+// The process's own business's copy of the demo product with nothing to choose.
+QString productoRefresco() { return ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000304"_s); }
 
-// A piece product of the demo business with two variants and a required bread.
+// A piece product of the business with two variants and a required bread.
 struct Torta {
     QString producto = BackendFixture::newUuid();
     QString media = BackendFixture::newUuid();
@@ -80,19 +82,20 @@ struct Torta {
         auto& be = BackendFixture::instance();
         // What a run that stopped half-way may have left.
         be.exec(u"delete from public.productos where nombre = 'Torta de milanesa' and id_negocio = $1"_s,
-                {ui_test::kDemoNegocio});
+                {ui_test::negocioDelProceso().id});
         be.exec(u"delete from public.grupos_modificadores where nombre = 'Pan de milanesa' and id_negocio = $1"_s,
-                {ui_test::kDemoNegocio});
+                {ui_test::negocioDelProceso().id});
         be.exec(u"insert into public.productos (id, id_negocio, id_categoria, nombre, descripcion, precio_base,"
-                " unidad_medida, en_stock, controlar_stock) values ($1, $2, 'd0000000-0000-4000-8000-000000000201',"
+                " unidad_medida, en_stock, controlar_stock) values ($1, $2, $3,"
                 " 'Torta de milanesa', 'Milanesa de res, frijoles y aguacate', 70, 'pza', 0, false)"_s,
-                {producto, ui_test::kDemoNegocio});
+                {producto, ui_test::negocioDelProceso().id,
+                 ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000201"_s)});
         be.exec(u"insert into public.producto_variantes (id_variante, id_producto, nombre_variante, precio) values"
                 " ($1, $3, 'Media', 70), ($2, $3, 'Entera', 95)"_s,
                 {media, entera, producto});
         be.exec(u"insert into public.grupos_modificadores (id, id_negocio, nombre, min_selecciones, max_selecciones,"
                 " permitir_repeticion) values ($1, $2, 'Pan de milanesa', 1, 1, false)"_s,
-                {pan, ui_test::kDemoNegocio});
+                {pan, ui_test::negocioDelProceso().id});
         be.exec(u"insert into public.opciones_modificadores (id, id_grupo, nombre, precio_adicional) values"
                 " ($1, $3, 'Bolillo', 0), ($2, $3, 'Telera', 6)"_s,
                 {bolillo, telera, pan});
@@ -106,18 +109,19 @@ struct Torta {
     }
 };
 
-// A weighed product of the road's own, with stock control: other suites sell the
-// demo's weighed product, and the road checks the half kilogram it takes out.
+// A weighed product of the road's own, with stock control: the road checks the
+// half kilogram it takes out.
 struct Carne {
     QString id = BackendFixture::newUuid();
     Carne() {
         auto& be = BackendFixture::instance();
         be.exec(u"delete from public.productos where nombre = 'Arrachera por kilo' and id_negocio = $1"_s,
-                {ui_test::kDemoNegocio});
+                {ui_test::negocioDelProceso().id});
         be.exec(u"insert into public.productos (id, id_negocio, id_categoria, nombre, descripcion, precio_base,"
-                " unidad_medida, en_stock, controlar_stock) values ($1, $2, 'd0000000-0000-4000-8000-000000000203',"
+                " unidad_medida, en_stock, controlar_stock) values ($1, $2, $3,"
                 " 'Arrachera por kilo', 'Se vende a granel', 340, 'kg', 12.5, true)"_s,
-                {id, ui_test::kDemoNegocio});
+                {id, ui_test::negocioDelProceso().id,
+                 ui_test::negocioDelProceso().delDemo(u"d0000000-0000-4000-8000-000000000203"_s)});
     }
     ~Carne() { BackendFixture::instance().exec(u"delete from public.productos where id = $1"_s, {id}); }
 };
@@ -130,15 +134,15 @@ struct CajaAbierta {
     CajaAbierta() {
         auto& be = BackendFixture::instance();
         const int abiertas = be.queryOne(u"select count(*)::int as n from cortes_caja where id_negocio = $1::uuid "
-                                         "and id_usuario = 'demo-cajero' and estado = 'abierta'"_s,
-                                         {ui_test::kDemoNegocio})
+                                         "and id_usuario = $2 and estado = 'abierta'"_s,
+                                         {ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero})
                                  .value(u"n"_s)
                                  .toInt();
         if (abiertas > 0) return;
         propia = true;
         be.exec(u"insert into cortes_caja(id_corte, id_negocio, id_usuario, fondo_inicial, estado) "
-                "values ($1::uuid, $2::uuid, 'demo-cajero', 500, 'abierta')"_s,
-                {corte, ui_test::kDemoNegocio});
+                "values ($1::uuid, $2::uuid, $3, 500, 'abierta')"_s,
+                {corte, ui_test::negocioDelProceso().id, ui_test::negocioDelProceso().cajero});
     }
     ~CajaAbierta() {
         if (propia)
@@ -191,7 +195,7 @@ ModalGranel* granelAbierto(QWidget* root) {
     return nullptr;
 }
 
-// One device, signed in by the demo cashier with her PIN, home shown.
+// One device, signed in by the cashier with her PIN, home shown.
 class PosRoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -222,7 +226,7 @@ protected:
         QCursor::setPos(root->mapToGlobal(QPoint(size.width() / 2, size.height() / 2)));
         ASSERT_TRUE(waitUntil([&] { return guardOf(*root) != nullptr; }));
         guard = guardOf(*root);
-        app->signIn(ui_test::kDemoCajero);
+        app->signIn(ui_test::negocioDelProceso().cajero);
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<PinLoginScreen*>(guard->screen()) != nullptr; }, 15s));
         auto* pin = qobject_cast<PinLoginScreen*>(guard->screen());
         for (int digit : {3, 3, 3, 3, 3, 3}) pin->onNumberPressed(digit);
@@ -335,8 +339,8 @@ protected:
         EXPECT_EQ(v.value(u"folio"_s).toString(), venta.folio);
         EXPECT_FALSE(venta.folio.isEmpty());
         EXPECT_FALSE(venta.folio.startsWith(u"OFF-"_s)) << venta.folio.toStdString();
-        EXPECT_EQ(v.value(u"negocio"_s).toString(), ui_test::kDemoNegocio);
-        EXPECT_EQ(v.value(u"id_usuario"_s).toString(), ui_test::kDemoCajero);
+        EXPECT_EQ(v.value(u"negocio"_s).toString(), ui_test::negocioDelProceso().id);
+        EXPECT_EQ(v.value(u"id_usuario"_s).toString(), ui_test::negocioDelProceso().cajero);
         EXPECT_EQ(v.value(u"tipo_entrega"_s).toString(), u"local"_s);
         EXPECT_EQ(v.value(u"estado_venta"_s).toString(), u"pendiente_pago"_s);
         EXPECT_NEAR(v.value(u"total"_s).toDouble(), 101 + precioKilo / 2, 0.01);
@@ -469,7 +473,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
 
     // A second ticket goes to the charge dialog as a draft.
     auto& cart = app->container().get<CartProvider>();
-    tocar(grid, kRefresco);
+    tocar(grid, productoRefresco());
     ASSERT_TRUE(waitUntil([] { return configuradorAbierto() != nullptr; }));
     QTest::keyClick(configuradorAbierto(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return cart.values().size() == 1; }));
@@ -488,7 +492,7 @@ TEST_F(PosRoad, OnTheWideLayoutTheSameRoadThenTheChargeAndTheShiftHandover) {
     ASSERT_TRUE(apertura.draft.has_value());
     EXPECT_NEAR(apertura.draft->total, total, 0.005);
     ASSERT_EQ(apertura.draft->detalles.size(), 2);
-    EXPECT_EQ(apertura.draft->detalles[0].idProducto, kRefresco);
+    EXPECT_EQ(apertura.draft->detalles[0].idProducto, productoRefresco());
     EXPECT_EQ(apertura.draft->detalles[1].idProducto, carne->id);
     EXPECT_EQ(apertura.draft->detalles[1].pesoGramos, std::optional<double>(500));
     EXPECT_NEAR(cobro->state().totalBase(), total, 0.005);
