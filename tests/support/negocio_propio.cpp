@@ -13,6 +13,9 @@ namespace ui_test {
 
 namespace {
 
+// A random Mexican mobile number for a copied person.
+const QString kTelefonoPropio = u"'+52' || lpad((floor(random() * 1e10))::bigint::text, 10, '0')"_s;
+
 // Copies the demo business's seeded rows of `tabla` (those whose `clave` has the
 // seed's form) into the business $1 = `idNegocio`: each column of `ids` takes the
 // copy's id, md5($1 || demo id) as NegocioPropio::delDemo gives it, and `fijos`
@@ -48,8 +51,9 @@ NegocioPropio crearNegocioPropio() {
     n.mesero = u"mesero-"_s + sufijo;
     n.cocinero = u"cocinero-"_s + sufijo;
 
+    // Phones of their own: the back end refuses a phone another account already has.
     be.exec(u"insert into public.profiles (id, display_name, telefono, rol) "
-            "select $1, display_name, telefono, rol from public.profiles where id = $2"_s,
+            "select $1, display_name, "_s + kTelefonoPropio + u", rol from public.profiles where id = $2"_s,
             {n.duena, kDemoDuena});
     // Every setting of the demo business; a folio series of its own.
     be.exec(u"insert into public.negocios select (jsonb_populate_record(null::public.negocios, to_jsonb(d) || "
@@ -90,7 +94,7 @@ NegocioPropio crearNegocioPropio() {
     for (const Persona& p : personas) {
         if (p.id != n.duena)
             be.exec(u"insert into public.profiles (id, display_name, telefono, rol, id_negocio) "
-                    "select $1, display_name, telefono, rol, $3::uuid from public.profiles where id = $2"_s,
+                    "select $1, display_name, "_s + kTelefonoPropio + u", rol, $3::uuid from public.profiles where id = $2"_s,
                     {p.id, p.demo, n.id});
         // Clear PINs: the PIN trigger stores their hashes. The cook's kitchen filter names the copy's categories.
         be.exec(u"insert into public.empleados_negocio (id, id_negocio, pin_acceso, pin_erp, acceso_erp, rol, nombre_pos, "

@@ -3,9 +3,9 @@
 // opening hours, catalogue (categories, products, variants, modifiers) and floor
 // plan, and its five people with the same names, roles and PINs (dueña 111111,
 // administrador 222222, cajero 333333, mesero 444444, cocinero 555555; finance
-// PINs 999111 and 999222) under fresh ids. Its registers, sessions, stock,
-// tables and PIN attempts are no one else's, so a test that signs in and
-// changes them needs no lock.
+// PINs 999111 and 999222) under fresh ids and phones of their own. Its
+// registers, sessions, stock, tables and PIN attempts are no one else's, so a
+// test that signs in and changes them needs no lock.
 //
 //   const ui_test::NegocioPropio& n = ui_test::negocioDelProceso();
 //   programa.entrar(n.admin, u"222222"_s);
