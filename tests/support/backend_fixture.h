@@ -71,4 +71,7 @@ private:
     pg_conn* conn_ = nullptr;
 };
 
+// The back end of the whole test run.
+inline BackendFixture& be() { return BackendFixture::instance(); }
+
 }  // namespace testing_support

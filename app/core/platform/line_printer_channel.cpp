@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kChannel = u"cobalu/line_printer"_s;
+const QString kCanalImpresoraLinea = u"cobalu/line_printer"_s;
 const QString kDiscovery = u"cobalu/line_printer/discovery"_s;
 }  // namespace
 
@@ -31,7 +31,7 @@ BinaryMessenger* LinePrinterChannel::messengerOrApp() const {
 QCoro::Task<QVariant> LinePrinterChannel::call(QString method, QVariantMap args) const {
     BinaryMessenger* m = messengerOrApp();
     if (!m) throw std::runtime_error("El servicio de impresión no está disponible");
-    co_return co_await MethodChannel(m, kChannel, BinaryMessenger::Side::Application).invokeMethod(method, args);
+    co_return co_await MethodChannel(m, kCanalImpresoraLinea, BinaryMessenger::Side::Application).invokeMethod(method, args);
 }
 
 QCoro::Task<std::optional<int>> LinePrinterChannel::connect(RawPrinterKind kind, QString target) {

@@ -4,11 +4,11 @@
 #include "engine/method_channel.h"
 
 namespace {
-const QString kChannel = QStringLiteral("cobalu/pdf_printing");
+const QString kCanalPdf = QStringLiteral("cobalu/pdf_printing");
 }
 
 QCoro::Task<QList<PdfPrinting::Printer>> PdfPrinting::listPrinters() {
-    const QVariant r = co_await PlatformChannels::channel(kChannel).invokeMethod(QStringLiteral("listPrinters"));
+    const QVariant r = co_await PlatformChannels::channel(kCanalPdf).invokeMethod(QStringLiteral("listPrinters"));
     QList<Printer> out;
     for (const QVariant& v : r.toList()) {
         const QVariantMap m = v.toMap();
@@ -23,5 +23,5 @@ QCoro::Task<> PdfPrinting::printPdf(QString printerName, QByteArray pdf, QString
     const QVariantMap args{{QStringLiteral("printer"), printerName},
                            {QStringLiteral("bytes"), pdf},
                            {QStringLiteral("name"), documentName}};
-    co_await PlatformChannels::channel(kChannel).invokeMethod(QStringLiteral("printPdf"), args);
+    co_await PlatformChannels::channel(kCanalPdf).invokeMethod(QStringLiteral("printPdf"), args);
 }

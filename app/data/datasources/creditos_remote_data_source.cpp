@@ -13,6 +13,7 @@
 #include "core/utils/instante_iso.h"
 #include "core/utils/money.h"
 #include "data/models/json_text.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,11 +29,10 @@ const QString kClaveGeneral = u"deuda_general"_s;
 constexpr double kCentavo = 0.01;
 
 QString err(const std::exception& e) { return QString::fromUtf8(e.what()); }
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 QString texto(const QJsonObject& row, const char* k) { return JsonText::of(row.value(QString::fromLatin1(k))).trimmed(); }
 
-QJsonValue orNull(const std::optional<QString>& v) {
+QJsonValue recortadoONulo(const std::optional<QString>& v) {
     if (!v || v->trimmed().isEmpty()) return QJsonValue(QJsonValue::Null);
     return v->trimmed();
 }
@@ -54,7 +54,7 @@ QCoro::Task<QJsonValue> llamar(backendkit::BackendClient& client, QString funcio
     try {
         co_return co_await client.rpc(funcion, args);
     } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en "_s + operacion + u": "_s + err(e));
+        Registro::advertencia(u"[CreditosRemoteDataSource] Error en "_s + operacion + u": "_s + err(e));
         throw;
     }
 }
@@ -248,7 +248,7 @@ QCoro::Task<QList<CreditoCliente>> CreditosRemoteDataSource::getCarteraClientes(
                     .eq(u"estado"_s, u"pendiente"_s)
                     .order(u"fecha"_s);
     } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en getCarteraClientes: "_s + err(e));
+        Registro::advertencia(u"[CreditosRemoteDataSource] Error en getCarteraClientes: "_s + err(e));
         throw;
     }
     QHash<QString, ClienteRegistrado> clientes;
@@ -271,13 +271,13 @@ QCoro::Task<QList<CreditoCliente>> CreditosRemoteDataSource::getCarteraClientes(
                 clientes.insert(id, r);
             }
         } catch (const std::exception& e) {
-            logLine(u"[CreditosRemoteDataSource] Error al consultar clientes registrados: "_s + err(e));
+            Registro::advertencia(u"[CreditosRemoteDataSource] Error al consultar clientes registrados: "_s + err(e));
         }
     }
     try {
         co_return construirCartera(ventas, vales, clientes);
     } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en getCarteraClientes: "_s + err(e));
+        Registro::advertencia(u"[CreditosRemoteDataSource] Error en getCarteraClientes: "_s + err(e));
         throw;
     }
 }
@@ -335,7 +335,7 @@ QCoro::Task<std::optional<CreditoCliente>> CreditosRemoteDataSource::getClienteC
         c.clave = cliente ? u"cli_"_s + *c.idCliente : u"tel_"_s + digitos;
         co_return cerrar(std::move(c));
     } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en getClienteCreditoPorTelefono: "_s + err(e));
+        Registro::advertencia(u"[CreditosRemoteDataSource] Error en getClienteCreditoPorTelefono: "_s + err(e));
         co_return std::nullopt;
     }
 }
@@ -384,7 +384,7 @@ QCoro::Task<QList<EmpleadoCartera>> CreditosRemoteDataSource::getCarteraEmpleado
         });
         co_return out;
     } catch (const std::exception& e) {
-        logLine(u"[CreditosRemoteDataSource] Error en getCarteraEmpleados: "_s + err(e));
+        Registro::advertencia(u"[CreditosRemoteDataSource] Error en getCarteraEmpleados: "_s + err(e));
         throw;
     }
 }
@@ -415,8 +415,8 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoGener
                            {u"p_nombre_cliente"_s, cuenta.clienteNombre},
                            {u"p_clave_cuenta"_s, cuenta.clave},
                            {u"p_metodo_pago"_s, abono.metodoPago},
-                           {u"p_id_corte"_s, orNull(abono.idCorte)},
-                           {u"p_id_grupo"_s, orNull(abono.idGrupo)},
+                           {u"p_id_corte"_s, recortadoONulo(abono.idCorte)},
+                           {u"p_id_grupo"_s, recortadoONulo(abono.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(abono.idOperacion)},
                            {u"p_auditoria"_s, auditoriaAbono(cuenta.clienteTelefono)}};
@@ -430,8 +430,8 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoValeC
                            {u"p_monto"_s, abono.monto},
                            {u"p_concepto"_s, concepto},
                            {u"p_metodo_pago"_s, abono.metodoPago},
-                           {u"p_id_corte"_s, orNull(abono.idCorte)},
-                           {u"p_id_grupo"_s, orNull(abono.idGrupo)},
+                           {u"p_id_corte"_s, recortadoONulo(abono.idCorte)},
+                           {u"p_id_grupo"_s, recortadoONulo(abono.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(abono.idOperacion)},
                            {u"p_auditoria"_s, auditoriaAbono(abono.cuentaTelefono, abono.cuentaNombre)}};
@@ -444,7 +444,7 @@ QCoro::Task<ResultadoAbonoCredito> CreditosRemoteDataSource::registrarAbonoClien
     const QJsonObject args{{u"p_id_venta"_s, idVenta},
                            {u"p_monto"_s, abono.monto},
                            {u"p_metodo_pago"_s, abono.metodoPago},
-                           {u"p_id_corte"_s, orNull(abono.idCorte)},
+                           {u"p_id_corte"_s, recortadoONulo(abono.idCorte)},
                            {u"p_id_cobro"_s, operacion(abono.idOperacion)}};
     const QJsonObject r = (co_await llamar(client_, u"fn_registrar_abono_credito_venta"_s, args, u"registrarAbonoCliente"_s)).toObject();
     ResultadoAbonoCredito out;
@@ -462,11 +462,11 @@ QCoro::Task<ValeCliente> CreditosRemoteDataSource::crearValeCliente(CreditosRepo
                            {u"p_monto"_s, vale.monto},
                            {u"p_concepto"_s, vale.concepto},
                            {u"p_nombre_cliente"_s, vale.nombreCliente},
-                           {u"p_telefono_cliente"_s, orNull(vale.telefonoCliente)},
-                           {u"p_id_cliente"_s, orNull(vale.idCliente)},
-                           {u"p_autorizado_por"_s, orNull(vale.autorizadoPor)},
-                           {u"p_id_corte"_s, orNull(vale.idCorte)},
-                           {u"p_id_grupo"_s, orNull(vale.idGrupo)},
+                           {u"p_telefono_cliente"_s, recortadoONulo(vale.telefonoCliente)},
+                           {u"p_id_cliente"_s, recortadoONulo(vale.idCliente)},
+                           {u"p_autorizado_por"_s, recortadoONulo(vale.autorizadoPor)},
+                           {u"p_id_corte"_s, recortadoONulo(vale.idCorte)},
+                           {u"p_id_grupo"_s, recortadoONulo(vale.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(vale.idOperacion)}};
     const QJsonValue r = co_await llamar(client_, u"fn_crear_vale_cliente"_s, args, u"crearValeCliente"_s);
@@ -487,9 +487,9 @@ QCoro::Task<CreditoEmpleado> CreditosRemoteDataSource::registrarMovimientoEmplea
                            {u"p_subtipo"_s, m.subtipo},
                            {u"p_monto"_s, m.monto},
                            {u"p_concepto"_s, m.concepto},
-                           {u"p_notas"_s, orNull(m.notas)},
-                           {u"p_id_corte"_s, orNull(m.idCorte)},
-                           {u"p_id_grupo"_s, orNull(m.idGrupo)},
+                           {u"p_notas"_s, recortadoONulo(m.notas)},
+                           {u"p_id_corte"_s, recortadoONulo(m.idCorte)},
+                           {u"p_id_grupo"_s, recortadoONulo(m.idGrupo)},
                            {u"p_fecha"_s, fechaLocal()},
                            {u"p_id_operacion"_s, operacion(m.idOperacion)}};
     const QJsonValue r = co_await llamar(client_, u"fn_registrar_movimiento_empleado"_s, args, u"registrarMovimientoEmpleado"_s);

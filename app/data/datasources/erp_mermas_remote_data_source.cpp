@@ -14,13 +14,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSelect = u"*, productos(nombre), producto_variantes(nombre_variante), profiles(display_name)"_s;
+const QString kColumnasMerma = u"*, productos(nombre), producto_variantes(nombre_variante), profiles(display_name)"_s;
 
-QJsonValue textoONulo(const std::optional<QString>& s) {
+QJsonValue textoLlenoONulo(const std::optional<QString>& s) {
     return s && !s->trimmed().isEmpty() ? QJsonValue(*s) : QJsonValue(QJsonValue::Null);
 }
 
-void log(const QString& que, const std::exception& e) {
+void registrarFalloMermasRemoto(const QString& que, const std::exception& e) {
     qDebug().noquote() << u"[ErpMermasRemoteDataSource] "_s + que + errorText(e);
 }
 
@@ -29,7 +29,7 @@ void log(const QString& que, const std::exception& e) {
 QCoro::Task<QList<ErpMerma>> ErpMermasRemoteDataSource::getMermas(QString idNegocio, std::optional<QString> idGrupo,
                                                                   std::optional<ErpMotivoMerma> motivo) {
     try {
-        auto q = client_.from(u"erp_mermas"_s).select(kSelect).eq(u"id_negocio"_s, idNegocio);
+        auto q = client_.from(u"erp_mermas"_s).select(kColumnasMerma).eq(u"id_negocio"_s, idNegocio);
         if (idGrupo && !idGrupo->isEmpty()) q = q.eq(u"id_grupo"_s, *idGrupo);
         if (motivo) q = q.eq(u"motivo"_s, motivo->valor());
         const QJsonArray filas = co_await q.order(u"creado_en"_s, false, false);
@@ -38,7 +38,7 @@ QCoro::Task<QList<ErpMerma>> ErpMermasRemoteDataSource::getMermas(QString idNego
         for (const QJsonValue& f : filas) out.append(ErpMermaModel::fromMap(f.toObject()));
         co_return out;
     } catch (const std::exception& e) {
-        log(u"Error al obtener mermas: "_s, e);
+        registrarFalloMermasRemoto(u"Error al obtener mermas: "_s, e);
         throw;
     }
 }
@@ -66,22 +66,22 @@ QCoro::Task<ErpMerma> ErpMermasRemoteDataSource::registrarMerma(ErpMerma merma, 
     try {
         const QJsonObject args{
             {u"p_id_negocio"_s, merma.idNegocio},
-            {u"p_id_grupo"_s, textoONulo(merma.idGrupo)},
+            {u"p_id_grupo"_s, textoLlenoONulo(merma.idGrupo)},
             {u"p_id_producto"_s, merma.idProducto},
-            {u"p_id_variante"_s, textoONulo(merma.idVariante)},
+            {u"p_id_variante"_s, textoLlenoONulo(merma.idVariante)},
             {u"p_cantidad"_s, merma.cantidad},
             {u"p_costo_unitario"_s, merma.costoUnitario},
             {u"p_motivo"_s, merma.motivo.valor()},
-            {u"p_notas"_s, textoONulo(merma.notas)},
+            {u"p_notas"_s, textoLlenoONulo(merma.notas)},
             {u"p_descontar_stock"_s, descontarStock},
-            {u"p_id_usuario"_s, textoONulo(merma.idUsuario)},
+            {u"p_id_usuario"_s, textoLlenoONulo(merma.idUsuario)},
             {u"p_fecha"_s, ErpFechaTexto::dia(merma.fecha)},
-            {u"p_id_merma"_s, textoONulo(merma.idMerma)},
+            {u"p_id_merma"_s, textoLlenoONulo(merma.idMerma)},
         };
         const QJsonValue r = co_await client_.rpc(u"registrar_merma_transaccional"_s, args);
         co_return completar(merma, descontarStock, r);
     } catch (const std::exception& e) {
-        log(u"Error al registrar merma RPC: "_s, e);
+        registrarFalloMermasRemoto(u"Error al registrar merma RPC: "_s, e);
         throw;
     }
 }
@@ -91,7 +91,7 @@ QCoro::Task<> ErpMermasRemoteDataSource::eliminarMerma(QString idMerma, bool dev
         const QJsonObject args{{u"p_id_merma"_s, idMerma}, {u"p_devolver_stock"_s, devolverStock}};
         co_await client_.rpc(u"fn_eliminar_merma"_s, args);
     } catch (const std::exception& e) {
-        log(u"Error al eliminar merma: "_s, e);
+        registrarFalloMermasRemoto(u"Error al eliminar merma: "_s, e);
         throw;
     }
 }

@@ -15,12 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSelect =
+const QString kColumnasRecordatorio =
     u"*, grupos_negocio(nombre), proveedores(nombre), clientes(nombre:nombre_completo), erp_pagos_habituales(nombre)"_s;
 
 QString ahoraLocal() { return InstanteIso::escribir(Clock::now()); }
 
-void log(const QString& que, const std::exception& e) {
+void registrarFalloRecordatoriosRemoto(const QString& que, const std::exception& e) {
     qDebug().noquote() << u"[ErpRecordatoriosRemoteDataSource] Error en "_s + que + u": "_s + errorText(e);
 }
 
@@ -29,7 +29,7 @@ void log(const QString& que, const std::exception& e) {
 QCoro::Task<QList<ErpRecordatorio>> ErpRecordatoriosRemoteDataSource::getRecordatorios(QString idNegocio) {
     try {
         const QJsonArray filas = co_await client_.from(u"erp_recordatorios"_s)
-                                     .select(kSelect)
+                                     .select(kColumnasRecordatorio)
                                      .eq(u"id_negocio"_s, idNegocio)
                                      .order(u"fecha_limite"_s, true, false);
         QList<ErpRecordatorio> out;
@@ -37,7 +37,7 @@ QCoro::Task<QList<ErpRecordatorio>> ErpRecordatoriosRemoteDataSource::getRecorda
         for (const QJsonValue& f : filas) out.append(ErpRecordatorioModel::fromMap(f.toObject()));
         co_return out;
     } catch (const std::exception& e) {
-        log(u"getRecordatorios"_s, e);
+        registrarFalloRecordatoriosRemoto(u"getRecordatorios"_s, e);
         throw;
     }
 }
@@ -50,15 +50,15 @@ QCoro::Task<ErpRecordatorio> ErpRecordatoriosRemoteDataSource::guardarRecordator
             r = co_await client_.from(u"erp_recordatorios"_s)
                     .update(fila)
                     .eq(u"id_recordatorio"_s, recordatorio.idRecordatorio)
-                    .select(kSelect)
+                    .select(kColumnasRecordatorio)
                     .single();
         } else {
             fila.remove(u"id_recordatorio"_s);
-            r = co_await client_.from(u"erp_recordatorios"_s).insert(fila).select(kSelect).single();
+            r = co_await client_.from(u"erp_recordatorios"_s).insert(fila).select(kColumnasRecordatorio).single();
         }
         co_return ErpRecordatorioModel::fromMap(r);
     } catch (const std::exception& e) {
-        log(u"guardarRecordatorio"_s, e);
+        registrarFalloRecordatoriosRemoto(u"guardarRecordatorio"_s, e);
         throw;
     }
 }
@@ -74,7 +74,7 @@ QCoro::Task<> ErpRecordatoriosRemoteDataSource::posponerRecordatorio(QString idR
             .eq(u"id_recordatorio"_s, idRecordatorio)
             .eq(u"id_negocio"_s, idNegocio);
     } catch (const std::exception& e) {
-        log(u"posponerRecordatorio"_s, e);
+        registrarFalloRecordatoriosRemoto(u"posponerRecordatorio"_s, e);
         throw;
     }
 }
@@ -89,7 +89,7 @@ QCoro::Task<> ErpRecordatoriosRemoteDataSource::marcarCompletado(QString idRecor
             .eq(u"id_recordatorio"_s, idRecordatorio)
             .eq(u"id_negocio"_s, idNegocio);
     } catch (const std::exception& e) {
-        log(u"marcarCompletado"_s, e);
+        registrarFalloRecordatoriosRemoto(u"marcarCompletado"_s, e);
         throw;
     }
 }
@@ -101,7 +101,7 @@ QCoro::Task<> ErpRecordatoriosRemoteDataSource::eliminarRecordatorio(QString idR
             .eq(u"id_recordatorio"_s, idRecordatorio)
             .eq(u"id_negocio"_s, idNegocio);
     } catch (const std::exception& e) {
-        log(u"eliminarRecordatorio"_s, e);
+        registrarFalloRecordatoriosRemoto(u"eliminarRecordatorio"_s, e);
         throw;
     }
 }

@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kColumnas = u"*, profiles(display_name, telefono, rol), grupos_negocio(nombre)"_s;
+const QString kColumnasNomina = u"*, profiles(display_name, telefono, rol), grupos_negocio(nombre)"_s;
 
-void log(const QString& operacion, const std::exception& e) {
+void registrarFalloNominasRemoto(const QString& operacion, const std::exception& e) {
     qDebug().noquote() << u"[NominasRemoteDataSource] Error en "_s + operacion + u": "_s + errorText(e);
 }
 
-QString texto(const QJsonValue& v) {
+QString textoDeNomina(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
     return {};
@@ -34,7 +34,7 @@ QJsonObject filaSalario(const QString& idEmpleado, const std::optional<QString>&
                        {u"tope_retencion"_s, topeRetencion}};
 }
 
-QJsonObject argumentos(const QString& idNegocio, const Nomina& n, double descuento, const QString& idOperacion) {
+QJsonObject argumentosNomina(const QString& idNegocio, const Nomina& n, double descuento, const QString& idOperacion) {
     return QJsonObject{{u"p_id_negocio"_s, idNegocio},
                        {u"p_nomina"_s, NominaModel::toMap(n)},
                        {u"p_descuento_prestamo"_s, descuento},
@@ -48,25 +48,25 @@ NominasRemoteDataSource::NominasRemoteDataSource(backendkit::BackendClient& clie
 QCoro::Task<QList<Nomina>> NominasRemoteDataSource::getNominas(QString idNegocio) {
     try {
         const QJsonArray filas = co_await client_.from(u"erp_nominas"_s)
-                                     .select(kColumnas)
+                                     .select(kColumnasNomina)
                                      .eq(u"id_negocio"_s, idNegocio)
                                      .order(u"fecha_pago"_s, false);
         const QJsonArray empleados = co_await client_.from(u"empleados_negocio"_s)
                                          .select(u"id, nombre_pos, telefono, rol"_s)
                                          .eq(u"id_negocio"_s, idNegocio);
         QHash<QString, QJsonObject> porId;
-        for (const QJsonValue& e : empleados) porId.insert(texto(e.toObject().value(u"id"_s)), e.toObject());
+        for (const QJsonValue& e : empleados) porId.insert(textoDeNomina(e.toObject().value(u"id"_s)), e.toObject());
         QList<Nomina> out;
         out.reserve(filas.size());
         for (const QJsonValue& f : filas) {
             QJsonObject fila = f.toObject();
-            const auto it = porId.constFind(texto(fila.value(u"id_empleado"_s)));
+            const auto it = porId.constFind(textoDeNomina(fila.value(u"id_empleado"_s)));
             if (it != porId.constEnd()) fila.insert(u"empleados_negocio"_s, *it);
             out.append(NominaModel::fromMap(fila));
         }
         co_return out;
     } catch (const std::exception& e) {
-        log(u"getNominas"_s, e);
+        registrarFalloNominasRemoto(u"getNominas"_s, e);
         throw;
     }
 }
@@ -84,11 +84,11 @@ QCoro::Task<QHash<QString, NominasRepository::Salario>> NominasRemoteDataSource:
             s.periodoPago = o.value(u"periodo_pago"_s).toString(u"semanal"_s);
             if (o.value(u"id_grupo"_s).isString()) s.idGrupo = o.value(u"id_grupo"_s).toString();
             s.topeRetencion = o.value(u"tope_retencion"_s).toDouble(50);
-            out.insert(texto(o.value(u"id_empleado"_s)), s);
+            out.insert(textoDeNomina(o.value(u"id_empleado"_s)), s);
         }
         co_return out;
     } catch (const std::exception& e) {
-        log(u"getSalarios"_s, e);
+        registrarFalloNominasRemoto(u"getSalarios"_s, e);
         throw;
     }
 }
@@ -102,7 +102,7 @@ QCoro::Task<> NominasRemoteDataSource::actualizarConfiguracionSalarial(QString i
         co_await client_.from(u"empleados_salarios"_s)
             .upsert(filaSalario(idEmpleado, idGrupo, idNegocio, periodoPago, sueldoBase, topeRetencion), porEmpleado);
     } catch (const std::exception& e) {
-        log(u"actualizarConfiguracionSalarial"_s, e);
+        registrarFalloNominasRemoto(u"actualizarConfiguracionSalarial"_s, e);
         throw;
     }
 }
@@ -113,14 +113,14 @@ QCoro::Task<NominasRepository::Liquidacion> NominasRemoteDataSource::liquidarNom
     try {
         nomina.deduccionPrestamos = descuentoPrestamo;
         const QJsonValue r = co_await client_.rpc(u"fn_erp_liquidar_nomina"_s,
-                                                  argumentos(idNegocio, nomina, descuentoPrestamo, idOperacion));
+                                                  argumentosNomina(idNegocio, nomina, descuentoPrestamo, idOperacion));
         const QJsonObject fila = r.toObject();
         NominasRepository::Liquidacion l;
         l.nomina = NominaModel::fromMap(fila);
         l.saldoRestante = fila.value(u"saldo_restante"_s).toDouble(0);
         co_return l;
     } catch (const std::exception& e) {
-        log(u"liquidarNomina"_s, e);
+        registrarFalloNominasRemoto(u"liquidarNomina"_s, e);
         throw;
     }
 }

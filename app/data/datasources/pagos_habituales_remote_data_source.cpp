@@ -16,15 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kColumnas = u"*, erp_categorias(nombre, icono, color), grupos_negocio(nombre), proveedores(nombre)"_s;
+const QString kColumnasPagoHabitual = u"*, erp_categorias(nombre, icono, color), grupos_negocio(nombre), proveedores(nombre)"_s;
 
-void log(const QString& operacion, const std::exception& e) {
+void registrarFalloPagosRemoto(const QString& operacion, const std::exception& e) {
     qDebug().noquote() << u"[PagosHabitualesRemoteDataSource] Error en "_s + operacion + u": "_s + errorText(e);
 }
 
 QJsonValue oNulo(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
-QJsonObject argumentos(const PagosHabitualesRepository::PagoRealizado& p) {
+QJsonObject argumentosPago(const PagosHabitualesRepository::PagoRealizado& p) {
     const QString nota = p.notas.value_or(QString()).trimmed();
     return QJsonObject{{u"p_id_pago_habitual"_s, p.pago.idPagoHabitual},
                        {u"p_proxima_fecha"_s, ErpFechaTexto::dia(p.pago.proximaFecha)},
@@ -49,7 +49,7 @@ PagosHabitualesRemoteDataSource::PagosHabitualesRemoteDataSource(backendkit::Bac
 QCoro::Task<QList<PagoHabitual>> PagosHabitualesRemoteDataSource::getPagosHabituales(QString idNegocio) {
     try {
         const QJsonArray filas = co_await client_.from(u"erp_pagos_habituales"_s)
-                                     .select(kColumnas)
+                                     .select(kColumnasPagoHabitual)
                                      .eq(u"id_negocio"_s, idNegocio)
                                      .order(u"proxima_fecha"_s, true);
         QList<PagoHabitual> out;
@@ -57,7 +57,7 @@ QCoro::Task<QList<PagoHabitual>> PagosHabitualesRemoteDataSource::getPagosHabitu
         for (const QJsonValue& f : filas) out.append(PagoHabitualModel::fromMap(f.toObject()));
         co_return out;
     } catch (const std::exception& e) {
-        log(u"getPagosHabituales"_s, e);
+        registrarFalloPagosRemoto(u"getPagosHabituales"_s, e);
         throw;
     }
 }
@@ -70,15 +70,15 @@ QCoro::Task<PagoHabitual> PagosHabitualesRemoteDataSource::guardarPagoHabitual(P
             guardada = co_await client_.from(u"erp_pagos_habituales"_s)
                            .update(fila)
                            .eq(u"id_pago_habitual"_s, pago.idPagoHabitual)
-                           .select(kColumnas)
+                           .select(kColumnasPagoHabitual)
                            .single();
         } else {
             fila.remove(u"id_pago_habitual"_s);
-            guardada = co_await client_.from(u"erp_pagos_habituales"_s).insert(fila).select(kColumnas).single();
+            guardada = co_await client_.from(u"erp_pagos_habituales"_s).insert(fila).select(kColumnasPagoHabitual).single();
         }
         co_return PagoHabitualModel::fromMap(guardada);
     } catch (const std::exception& e) {
-        log(u"guardarPagoHabitual"_s, e);
+        registrarFalloPagosRemoto(u"guardarPagoHabitual"_s, e);
         throw;
     }
 }
@@ -90,7 +90,7 @@ QCoro::Task<> PagosHabitualesRemoteDataSource::eliminarPagoHabitual(QString idPa
             .eq(u"id_pago_habitual"_s, idPagoHabitual)
             .eq(u"id_negocio"_s, idNegocio);
     } catch (const std::exception& e) {
-        log(u"eliminarPagoHabitual"_s, e);
+        registrarFalloPagosRemoto(u"eliminarPagoHabitual"_s, e);
         throw;
     }
 }
@@ -103,16 +103,16 @@ QCoro::Task<> PagosHabitualesRemoteDataSource::cambiarEstadoActivo(QString idPag
             .eq(u"id_pago_habitual"_s, idPagoHabitual)
             .eq(u"id_negocio"_s, idNegocio);
     } catch (const std::exception& e) {
-        log(u"cambiarEstadoActivo"_s, e);
+        registrarFalloPagosRemoto(u"cambiarEstadoActivo"_s, e);
         throw;
     }
 }
 
 QCoro::Task<> PagosHabitualesRemoteDataSource::registrarPagoRealizado(PagosHabitualesRepository::PagoRealizado pago) {
     try {
-        co_await client_.rpc(u"fn_erp_liquidar_pago_habitual"_s, argumentos(pago));
+        co_await client_.rpc(u"fn_erp_liquidar_pago_habitual"_s, argumentosPago(pago));
     } catch (const std::exception& e) {
-        log(u"registrarPagoRealizado"_s, e);
+        registrarFalloPagosRemoto(u"registrarPagoRealizado"_s, e);
         throw;
     }
 }

@@ -28,6 +28,7 @@
 #include "domain/errors/venta_no_entregable_exception.h"
 #include "domain/errors/venta_rechazada_exception.h"
 #include "domain/errors/venta_ya_cobrada_exception.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 using backendkit::BackendRequestError;
@@ -51,10 +52,7 @@ const QString kNoCredito = u"metodo_pago.is.null,metodo_pago.neq.credito"_s;
 
 QString err(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 // Blank (none or only spaces) as null, anything else trimmed.
 QJsonValue trimmedOrNull(const std::optional<QString>& v) {
@@ -119,10 +117,10 @@ QJsonObject cobroArgs(const VentasRemoteDataSource::Cobro& c) {
         {u"p_id_venta"_s, c.idVenta},
         {u"p_metodo_pago"_s, c.metodoPago.toDb()},
         {u"p_monto_recibido"_s, c.montoRecibido},
-        {u"p_id_corte"_s, orNull(c.idCorte)},
-        {u"p_id_cupon"_s, orNull(c.idCupon)},
+        {u"p_id_corte"_s, JsonText::orNull(c.idCorte)},
+        {u"p_id_cupon"_s, JsonText::orNull(c.idCupon)},
         {u"p_total_esperado"_s, std::max(c.montoRecibido - c.cambio, 0.0)},
-        {u"p_id_cobro"_s, orNull(c.idCobro)},
+        {u"p_id_cobro"_s, JsonText::orNull(c.idCobro)},
     };
     if (!c.precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(c.precios));
     if (!c.idsVentasAdicionales.isEmpty())
@@ -193,9 +191,9 @@ QCoro::Task<Venta> VentasRemoteDataSource::crearPedido(VentaDraft draft, QString
         const QJsonObject cita{
             {u"id_venta"_s, id},
             {u"id_negocio"_s, draft.idNegocio},
-            {u"id_cliente"_s, orNull(draft.idCliente)},
+            {u"id_cliente"_s, JsonText::orNull(draft.idCliente)},
             {u"nombre_cliente"_s, draft.nombreClienteMostrador.value_or(u"Cliente Mostrador"_s)},
-            {u"telefono_cliente"_s, orNull(draft.telefonoCliente)},
+            {u"telefono_cliente"_s, JsonText::orNull(draft.telefonoCliente)},
             {u"fecha_servicio"_s, fechaTexto(local.date())},
             {u"hora_servicio"_s, horaTexto(local.time())},
             {u"modalidad"_s, u"presencial_local"_s},
@@ -208,9 +206,9 @@ QCoro::Task<Venta> VentasRemoteDataSource::crearPedido(VentaDraft draft, QString
             if (e.message().contains(u"CAPACIDAD_AGOTADA"_s))
                 sinCupo = true;
             else
-                logLine(u"[VentasRemoteDataSource] Error al insertar cita en citas_agenda: "_s + err(e));
+                Registro::advertencia(u"[VentasRemoteDataSource] Error al insertar cita en citas_agenda: "_s + err(e));
         } catch (const std::exception& e) {
-            logLine(u"[VentasRemoteDataSource] Error no fatal al insertar cita en citas_agenda: "_s + err(e));
+            Registro::advertencia(u"[VentasRemoteDataSource] Error no fatal al insertar cita en citas_agenda: "_s + err(e));
         }
         if (sinCupo) {
             // The sale stays cancelled in the back end; a failure here is raised instead.
@@ -265,7 +263,7 @@ QCoro::Task<Venta> VentasRemoteDataSource::crearPedido(VentaDraft draft, QString
                 .eq(u"id_venta"_s, id)
                 .eq(u"tipo"_s, u"canje"_s);
         } catch (const std::exception& e) {
-            logLine(u"[VentasRemoteDataSource] Error al descontar puntos de fidelidad: "_s + err(e));
+            Registro::advertencia(u"[VentasRemoteDataSource] Error al descontar puntos de fidelidad: "_s + err(e));
         }
     }
     if (draft.esRedondeoConPuntos) venta = venta.copyWith({.esRedondeoConPuntos = true});
@@ -284,7 +282,7 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
         {u"p_costo_envio"_s, draft.costoEnvio},
         {u"p_detalles"_s, detalles},
         {u"p_tipo_entrega"_s, draft.tipoEntrega.toDb()},
-        {u"p_sub_tipo_entrega"_s, orNull(draft.subTipoEntrega)},
+        {u"p_sub_tipo_entrega"_s, JsonText::orNull(draft.subTipoEntrega)},
         {u"p_id_cliente"_s, trimmedOrNull(draft.idCliente)},
         {u"p_id_direccion"_s, trimmedOrNull(draft.idDireccion)},
         {u"p_direccion_entrega_snapshot"_s, trimmedOrNull(draft.direccionEntregaSnapshot)},
@@ -296,11 +294,11 @@ QCoro::Task<VentasRemoteDataSource::EditarResultado> VentasRemoteDataSource::edi
          draft.agendadoPara ? QJsonValue(RowReader::toIsoUtc(*draft.agendadoPara)) : QJsonValue(QJsonValue::Null)},
         {u"p_cargo_extra"_s, draft.cargoExtra},
         {u"p_cargo_extra_porcentaje"_s, draft.cargoExtraPorcentaje},
-        {u"p_cargo_extra_concepto"_s, orNull(draft.cargoExtraConcepto)},
+        {u"p_cargo_extra_concepto"_s, JsonText::orNull(draft.cargoExtraConcepto)},
         {u"p_vehiculo_snapshot"_s,
          draft.vehiculoSnapshot ? QJsonValue(*draft.vehiculoSnapshot) : QJsonValue(QJsonValue::Null)},
         {u"p_numero_tapetes"_s, draft.numeroTapetes},
-        {u"p_observaciones_recepcion"_s, orNull(draft.observacionesRecepcion)},
+        {u"p_observaciones_recepcion"_s, JsonText::orNull(draft.observacionesRecepcion)},
         {u"p_propina"_s, draft.propina},
     };
     if (draft.auditoria) args.insert(u"p_auditoria"_s, *draft.auditoria);
@@ -338,9 +336,9 @@ QCoro::Task<> VentasRemoteDataSource::cobrarSeleccionItems(QString idVenta, QStr
         {u"p_ids_detalle"_s, QJsonArray::fromStringList(idsDetalle)},
         {u"p_metodo_pago"_s, metodoPago.toDb()},
         {u"p_monto_recibido"_s, montoRecibido},
-        {u"p_id_corte"_s, orNull(idCorte)},
+        {u"p_id_corte"_s, JsonText::orNull(idCorte)},
         {u"p_total_esperado"_s, std::max(montoRecibido - cambio, 0.0)},
-        {u"p_id_cobro"_s, orNull(idCobro)},
+        {u"p_id_cobro"_s, JsonText::orNull(idCobro)},
     };
     if (!precios.isEmpty()) args.insert(u"p_precios"_s, preciosJson(precios));
     try {
@@ -353,7 +351,7 @@ QCoro::Task<> VentasRemoteDataSource::cobrarSeleccionItems(QString idVenta, QStr
 }
 
 QCoro::Task<> VentasRemoteDataSource::cancelarPedido(QString idVenta, std::optional<QString> motivo) {
-    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_motivo"_s, orNull(motivo)}};
+    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_motivo"_s, JsonText::orNull(motivo)}};
     try {
         co_await client_.rpc(u"fn_cancelar_pedido"_s, args);
     } catch (const BackendRequestError& e) {
@@ -394,11 +392,11 @@ QCoro::Task<> VentasRemoteDataSource::aceptarPedido(QString idVenta, bool esAnti
                                                     std::optional<double> montoAnticipo, double total) {
     // One server transaction: the state guard, the payment and the session's movements.
     const QJsonObject args{{u"p_id_venta"_s, idVenta},
-                           {u"p_id_corte"_s, orNull(idCorte)},
+                           {u"p_id_corte"_s, JsonText::orNull(idCorte)},
                            {u"p_es_transferencia"_s, esTransferencia},
                            {u"p_total"_s, total},
                            {u"p_es_anticipo"_s, esAnticipoReserva},
-                           {u"p_monto_anticipo"_s, orNull(montoAnticipo)}};
+                           {u"p_monto_anticipo"_s, JsonText::orNull(montoAnticipo)}};
     try {
         co_await client_.rpc(u"fn_aceptar_pedido"_s, args);
     } catch (const BackendRequestError& e) {
@@ -407,7 +405,7 @@ QCoro::Task<> VentasRemoteDataSource::aceptarPedido(QString idVenta, bool esAnti
 }
 
 QCoro::Task<> VentasRemoteDataSource::rechazarPedido(QString idVenta, std::optional<QString> motivo) {
-    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_motivo"_s, orNull(motivo)}};
+    const QJsonObject args{{u"p_id_venta"_s, idVenta}, {u"p_motivo"_s, JsonText::orNull(motivo)}};
     try {
         co_await client_.rpc(u"fn_rechazar_pedido"_s, args);
     } catch (const BackendRequestError& e) {
@@ -450,7 +448,7 @@ QCoro::Task<QList<Venta>> VentasRemoteDataSource::getHistorialPaginado(QString i
         std::stable_sort(pagina.begin(), pagina.end(),
                          [](const Venta& a, const Venta& b) { return a.creadoEn > b.creadoEn; });
     } catch (const std::exception& e) {
-        logLine(u"[VentasRemoteDataSource] Error al arrastrar pendientes previos: "_s + err(e));
+        Registro::advertencia(u"[VentasRemoteDataSource] Error al arrastrar pendientes previos: "_s + err(e));
     }
     co_return pagina;
 }
@@ -525,7 +523,7 @@ QCoro::Task<QList<Venta>> VentasRemoteDataSource::getVentasAgendadas(QString idN
         });
         co_return out;
     } catch (const std::exception& e) {
-        logLine(u"Error en getVentasAgendadas híbrido: "_s + err(e));
+        Registro::advertencia(u"Error en getVentasAgendadas híbrido: "_s + err(e));
     }
     co_return porVenta;
 }
@@ -551,7 +549,7 @@ VentasRemoteDataSource::fetchVentaConItemsExpandidos(QString idVenta) {
                     row.insert(u"telefono_cliente"_s, *tel);
             }
         } catch (const std::exception& e) {
-            logLine(u"Error al consultar cita en fetchVentaConItemsExpandidos: "_s + err(e));
+            Registro::advertencia(u"Error al consultar cita en fetchVentaConItemsExpandidos: "_s + err(e));
         }
     }
     const QJsonArray lineas = co_await client_.from(u"detalles_venta"_s)
@@ -657,7 +655,7 @@ QCoro::Task<EstadisticaTiempoLavado> VentasRemoteDataSource::getEstadisticasTiem
         const QJsonValue r = co_await client_.rpc(u"fn_estadisticas_tiempo_lavado"_s, args);
         if (r.isObject()) co_return EstadisticaTiempoLavadoModel::fromJson(r.toObject());
     } catch (const std::exception& e) {
-        logLine(u"[VentasRemoteDataSource] Error en getEstadisticasTiempoLavado: "_s + err(e));
+        Registro::advertencia(u"[VentasRemoteDataSource] Error en getEstadisticasTiempoLavado: "_s + err(e));
     }
     co_return EstadisticaTiempoLavadoModel::fromJson(QJsonObject());
 }
@@ -697,7 +695,7 @@ QCoro::Task<> VentasRemoteDataSource::transferirPedidoMesa(QString idVenta, std:
                                                            std::optional<QString> telefonoCliente) {
     // One server transaction: the old table is freed only when no unpaid order stays on it.
     const QJsonObject args{{u"p_id_venta"_s, idVenta},
-                           {u"p_id_mesa_destino"_s, orNull(idMesa)},
+                           {u"p_id_mesa_destino"_s, JsonText::orNull(idMesa)},
                            {u"p_id_cliente"_s, trimmedOrNull(idCliente)},
                            {u"p_nombre_cliente"_s, trimmedOrNull(nombreCliente)},
                            {u"p_telefono_cliente"_s, trimmedOrNull(telefonoCliente)}};

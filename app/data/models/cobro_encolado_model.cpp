@@ -1,4 +1,5 @@
 #include "data/models/cobro_encolado_model.h"
+#include "data/models/json_text.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -9,7 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 double requerido(const QJsonObject& m, const QString& key) {
     const QJsonValue v = m.value(key);
@@ -29,7 +29,7 @@ std::optional<QString> texto(const QJsonObject& m, const QString& key) {
 QJsonObject CobroEncoladoModel::toJson(const CobroEncolado& c) {
     QJsonObject m{{u"metodoPago"_s, c.metodoPago.toDb()}, {u"montoRecibido"_s, c.montoRecibido},
                   {u"redondeo"_s, c.redondeo},           {u"cambio"_s, c.cambio},
-                  {u"idCorte"_s, orNull(c.idCorte)},      {u"idCupon"_s, orNull(c.idCupon)},
+                  {u"idCorte"_s, JsonText::orNull(c.idCorte)},      {u"idCupon"_s, JsonText::orNull(c.idCupon)},
                   {u"descuento"_s, c.descuento}};
     if (c.total) m.insert(u"total"_s, *c.total);
     if (c.idCobro) m.insert(u"idCobro"_s, *c.idCobro);

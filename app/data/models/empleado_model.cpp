@@ -1,4 +1,5 @@
 #include "data/models/empleado_model.h"
+#include "data/models/json_text.h"
 
 #include "data/models/printer_config_model.h"
 #include "data/models/row_reader.h"
@@ -22,7 +23,6 @@ std::optional<QString> optText(const QJsonValue& v, const char* key) {
     return v.toString();
 }
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 
 }  // namespace
 
@@ -83,11 +83,11 @@ QJsonObject EmpleadoModel::toEmpleadosNegocioJson(const Empleado& e, const QStri
     QJsonObject o;
     o.insert(QStringLiteral("id"), e.id);
     o.insert(QStringLiteral("id_negocio"), idNegocio);
-    o.insert(QStringLiteral("pin_acceso"), orNull(e.pinAcceso));
-    o.insert(QStringLiteral("pin_erp"), orNull(e.pinErp));
+    o.insert(QStringLiteral("pin_acceso"), JsonText::orNull(e.pinAcceso));
+    o.insert(QStringLiteral("pin_erp"), JsonText::orNull(e.pinErp));
     o.insert(QStringLiteral("acceso_erp"), e.accesoErp);
-    o.insert(QStringLiteral("hora_inicio"), orNull(e.horaInicio));
-    o.insert(QStringLiteral("hora_fin"), orNull(e.horaFin));
+    o.insert(QStringLiteral("hora_inicio"), JsonText::orNull(e.horaInicio));
+    o.insert(QStringLiteral("hora_fin"), JsonText::orNull(e.horaFin));
     o.insert(QStringLiteral("restringir_fuera_horario"), e.restringirFueraHorario);
     o.insert(QStringLiteral("estado_acceso"), e.estadoAcceso);
     o.insert(QStringLiteral("nombre_pos"), e.nombre);
@@ -103,7 +103,7 @@ QJsonObject EmpleadoModel::toEmpleadosNegocioJson(const Empleado& e, const QStri
         imp.insert(QStringLiteral("modo_general"), e.modoGeneral);
         o.insert(QStringLiteral("impresora"), imp);
     }
-    o.insert(QStringLiteral("telefono"), orNull(e.telefono));
+    o.insert(QStringLiteral("telefono"), JsonText::orNull(e.telefono));
     return o;
 }
 
@@ -111,8 +111,8 @@ QJsonObject EmpleadoModel::toProfilesJson(const Empleado& e, const QString& idNe
     QJsonObject o;
     o.insert(QStringLiteral("id"), e.id);
     o.insert(QStringLiteral("display_name"), e.nombre);
-    o.insert(QStringLiteral("email"), orNull(e.email));
-    o.insert(QStringLiteral("telefono"), orNull(e.telefono));
+    o.insert(QStringLiteral("email"), JsonText::orNull(e.email));
+    o.insert(QStringLiteral("telefono"), JsonText::orNull(e.telefono));
     o.insert(QStringLiteral("rol"), e.rol.value());
     o.insert(QStringLiteral("id_negocio"), idNegocio);
     return o;

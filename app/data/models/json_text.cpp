@@ -25,3 +25,7 @@ std::optional<QString> JsonText::opt(const QJsonValue& v) {
     if (v.isNull() || v.isUndefined()) return std::nullopt;
     return of(v);
 }
+
+QJsonValue JsonText::orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+
+QJsonValue JsonText::orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }

@@ -12,4 +12,7 @@ class JsonText {
 public:
     static QString of(const QJsonValue& value);                 // null/missing: empty text
     static std::optional<QString> opt(const QJsonValue& value); // null/missing: none
+    // And back: a value that is not there is written as null.
+    static QJsonValue orNull(const std::optional<QString>& value);
+    static QJsonValue orNull(const std::optional<double>& value);
 };

@@ -12,7 +12,6 @@
 
 namespace {
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 [[noreturn]] void fail(const QString& key, const QString& expected) {
     throw FormatException(QStringLiteral("ticket KDS: el campo '%1' debe ser %2").arg(key, expected));
@@ -48,9 +47,9 @@ QJsonObject KdsTicketPayload::fromDraft(const Args& a) {
     QJsonObject node;
     node.insert(QStringLiteral("folio"), a.folio);
     node.insert(QStringLiteral("tipoEntrega"), a.tipoEntrega.toDb());
-    node.insert(QStringLiteral("mesa"), orNull(a.mesa));
-    node.insert(QStringLiteral("nombreCliente"), orNull(a.nombreCliente));
-    node.insert(QStringLiteral("idUsuario"), orNull(a.idUsuario));
+    node.insert(QStringLiteral("mesa"), JsonText::orNull(a.mesa));
+    node.insert(QStringLiteral("nombreCliente"), JsonText::orNull(a.nombreCliente));
+    node.insert(QStringLiteral("idUsuario"), JsonText::orNull(a.idUsuario));
     node.insert(QStringLiteral("createdAt"), QJsonValue(qint64(a.createdAt.toMSecsSinceEpoch())));
     node.insert(QStringLiteral("prioridad"), a.prioridad);
     node.insert(QStringLiteral("entregado"), false);
@@ -63,14 +62,14 @@ QJsonObject KdsTicketPayload::fromDraft(const Args& a) {
         if (a.metaItems) meta = a.metaItems->value(id);
         items.insert(id, QJsonObject{
             {QStringLiteral("nombre"), line.nombreProducto},
-            {QStringLiteral("variante"), orNull(line.nombreVariante)},
+            {QStringLiteral("variante"), JsonText::orNull(line.nombreVariante)},
             {QStringLiteral("qty"), line.cantidad},
             {QStringLiteral("opciones"), QJsonArray::fromStringList(opcionesTexto(line.opciones))},
-            {QStringLiteral("notas"), orNull(line.notas)},
+            {QStringLiteral("notas"), JsonText::orNull(line.notas)},
             {QStringLiteral("preparado"), meta.preparado},
             {QStringLiteral("esAgregado"), meta.esAgregado},
             {QStringLiteral("idProducto"), line.idProducto},
-            {QStringLiteral("idCategoria"), orNull(line.idCategoria)},
+            {QStringLiteral("idCategoria"), JsonText::orNull(line.idCategoria)},
         });
     }
     node.insert(QStringLiteral("items"), items);

@@ -11,28 +11,28 @@ namespace {
 
 bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
-[[noreturn]] void fail(const QString& key, const QString& expected) {
+[[noreturn]] void fallaCampo(const QString& key, const QString& expected) {
     throw FormatException(QStringLiteral("El campo \"%1\" del menú no es %2.").arg(key, expected));
 }
 
-QString text(const QJsonObject& o, const QString& key, const QString& fallback) {
+QString textoCampo(const QJsonObject& o, const QString& key, const QString& fallback) {
     const QJsonValue v = o.value(key);
     if (absent(v)) return fallback;
-    if (!v.isString()) fail(key, QStringLiteral("un texto"));
+    if (!v.isString()) fallaCampo(key, QStringLiteral("un texto"));
     return v.toString();
 }
 
 std::optional<QString> optText(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (absent(v)) return std::nullopt;
-    if (!v.isString()) fail(key, QStringLiteral("un texto"));
+    if (!v.isString()) fallaCampo(key, QStringLiteral("un texto"));
     return v.toString();
 }
 
 double price(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (absent(v)) return 0.0;
-    if (!v.isDouble()) fail(key, QStringLiteral("un número"));
+    if (!v.isDouble()) fallaCampo(key, QStringLiteral("un número"));
     return v.toDouble();
 }
 
@@ -40,9 +40,9 @@ double price(const QJsonObject& o, const QString& key) {
 int limit(const QJsonObject& o, const QString& key, int fallback) {
     const QJsonValue v = o.value(key);
     if (absent(v)) return fallback;
-    if (!v.isDouble() || v.toVariant().typeId() != QMetaType::LongLong) fail(key, QStringLiteral("un número entero"));
+    if (!v.isDouble() || v.toVariant().typeId() != QMetaType::LongLong) fallaCampo(key, QStringLiteral("un número entero"));
     const qint64 n = v.toInteger();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) fail(key, QStringLiteral("un número entero"));
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) fallaCampo(key, QStringLiteral("un número entero"));
     return int(n);
 }
 
@@ -51,9 +51,9 @@ QList<T> list(const QJsonObject& o, const QString& key, Read read) {
     const QJsonValue v = o.value(key);
     QList<T> out;
     if (absent(v)) return out;
-    if (!v.isArray()) fail(key, QStringLiteral("una lista"));
+    if (!v.isArray()) fallaCampo(key, QStringLiteral("una lista"));
     for (const QJsonValue& e : v.toArray()) {
-        if (!e.isObject()) fail(key, QStringLiteral("una lista de objetos"));
+        if (!e.isObject()) fallaCampo(key, QStringLiteral("una lista de objetos"));
         out.append(read(e.toObject()));
     }
     return out;
@@ -94,14 +94,14 @@ MenuAiExtraido MenuAiExtraidoModel::fromJson(const QJsonObject& json) {
 
 CategoriaExtraida MenuAiExtraidoModel::categoriaFromJson(const QJsonObject& json) {
     CategoriaExtraida c;
-    c.nombre = text(json, QStringLiteral("nombre"), c.nombre);
+    c.nombre = textoCampo(json, QStringLiteral("nombre"), c.nombre);
     c.productos = list<ProductoExtraido>(json, QStringLiteral("productos"), productoFromJson);
     return c;
 }
 
 ProductoExtraido MenuAiExtraidoModel::productoFromJson(const QJsonObject& json) {
     ProductoExtraido p;
-    p.nombre = text(json, QStringLiteral("nombre"), p.nombre);
+    p.nombre = textoCampo(json, QStringLiteral("nombre"), p.nombre);
     p.descripcion = optText(json, QStringLiteral("descripcion"));
     p.precioBase = price(json, QStringLiteral("precio_base"));
     p.variantes = list<VarianteExtraida>(json, QStringLiteral("variantes"), varianteFromJson);
@@ -111,14 +111,14 @@ ProductoExtraido MenuAiExtraidoModel::productoFromJson(const QJsonObject& json) 
 
 VarianteExtraida MenuAiExtraidoModel::varianteFromJson(const QJsonObject& json) {
     VarianteExtraida v;
-    v.nombre = text(json, QStringLiteral("nombre"), v.nombre);
+    v.nombre = textoCampo(json, QStringLiteral("nombre"), v.nombre);
     v.precio = price(json, QStringLiteral("precio"));
     return v;
 }
 
 GrupoModificadoresExtraido MenuAiExtraidoModel::grupoFromJson(const QJsonObject& json) {
     GrupoModificadoresExtraido g;
-    g.nombreGrupo = text(json, QStringLiteral("nombre_grupo"), g.nombreGrupo);
+    g.nombreGrupo = textoCampo(json, QStringLiteral("nombre_grupo"), g.nombreGrupo);
     g.minSelecciones = limit(json, QStringLiteral("min_selecciones"), 0);
     g.maxSelecciones = limit(json, QStringLiteral("max_selecciones"), 1);
     // Only the literal true counts.
@@ -129,7 +129,7 @@ GrupoModificadoresExtraido MenuAiExtraidoModel::grupoFromJson(const QJsonObject&
 
 OpcionModificadorExtraida MenuAiExtraidoModel::opcionFromJson(const QJsonObject& json) {
     OpcionModificadorExtraida o;
-    o.nombre = text(json, QStringLiteral("nombre"), o.nombre);
+    o.nombre = textoCampo(json, QStringLiteral("nombre"), o.nombre);
     o.precioExtra = price(json, QStringLiteral("precio_extra"));
     return o;
 }
@@ -161,7 +161,7 @@ void MenuAiExtraidoModel::exigirLimitesEnteros(QStringView t) {
         while (fin < n && (t[fin].isDigit() || t[fin] == u'-' || t[fin] == u'+' || t[fin] == u'.' || t[fin] == u'e' || t[fin] == u'E')) ++fin;
         const QStringView numero = t.sliced(j, fin - j);
         if (numero.contains(u'.') || numero.contains(u'e') || numero.contains(u'E'))
-            fail(clave, QStringLiteral("un número entero"));
+            fallaCampo(clave, QStringLiteral("un número entero"));
         i = fin - 1;
     }
 }

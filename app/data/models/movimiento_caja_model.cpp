@@ -1,4 +1,5 @@
 #include "data/models/movimiento_caja_model.h"
+#include "data/models/json_text.h"
 
 #include "data/models/corte_caja_model.h"
 #include "data/models/row_reader.h"
@@ -9,7 +10,6 @@ QString text(const RowReader& r, const char* key) {
     if (!t) r.fail(QString::fromLatin1(key), QStringLiteral("un texto"));
     return *t;
 }
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 }  // namespace
 
 MovimientoCaja MovimientoCajaModel::fromJson(const QJsonObject& row) {
@@ -42,9 +42,9 @@ QJsonObject MovimientoCajaModel::toJson(const MovimientoCaja& m) {
         {QStringLiteral("monto"), m.monto},
         {QStringLiteral("tipo"), m.tipo.name()},
         {QStringLiteral("concepto"), m.concepto},
-        {QStringLiteral("subtipo_corte"), orNull(m.subtipoSalida)},
-        {QStringLiteral("subtipo_salida"), orNull(m.subtipoSalida)},
-        {QStringLiteral("id_proveedor"), orNull(m.idProveedor)},
+        {QStringLiteral("subtipo_corte"), JsonText::orNull(m.subtipoSalida)},
+        {QStringLiteral("subtipo_salida"), JsonText::orNull(m.subtipoSalida)},
+        {QStringLiteral("id_proveedor"), JsonText::orNull(m.idProveedor)},
         {QStringLiteral("metodo_pago"), m.metodoPago},
         {QStringLiteral("creado_en"), CorteCajaModel::isoAsHeld(m.creadoEn)},
     };

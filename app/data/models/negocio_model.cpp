@@ -1,4 +1,5 @@
 #include "data/models/negocio_model.h"
+#include "data/models/json_text.h"
 
 #include "data/models/row_reader.h"
 
@@ -38,18 +39,16 @@ Negocio NegocioModel::fromJson(const QJsonObject& row) {
 }
 
 namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
-QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 }  // namespace
 
 QJsonObject NegocioModel::toJson(const Negocio& n) {
     QJsonObject o;
     o.insert(QStringLiteral("id"), n.id);
     o.insert(QStringLiteral("nombre"), n.nombre);
-    o.insert(QStringLiteral("url_logo"), orNull(n.urlLogo));
-    o.insert(QStringLiteral("url_portada"), orNull(n.urlPortada));
-    o.insert(QStringLiteral("latitud"), orNull(n.latitud));
-    o.insert(QStringLiteral("longitud"), orNull(n.longitud));
+    o.insert(QStringLiteral("url_logo"), JsonText::orNull(n.urlLogo));
+    o.insert(QStringLiteral("url_portada"), JsonText::orNull(n.urlPortada));
+    o.insert(QStringLiteral("latitud"), JsonText::orNull(n.latitud));
+    o.insert(QStringLiteral("longitud"), JsonText::orNull(n.longitud));
     o.insert(QStringLiteral("tarifa_envio_base"), n.tarifaEnvioBase);
     o.insert(QStringLiteral("tarifa_envio_llevar"), n.tarifaEnvioLlevar);
     o.insert(QStringLiteral("tarifa_km"), n.tarifaKm);
@@ -60,14 +59,14 @@ QJsonObject NegocioModel::toJson(const Negocio& n) {
     o.insert(QStringLiteral("capacidad_simultanea_reserva"), n.capacidadSimultaneaReserva);
     o.insert(QStringLiteral("demanda_actual"), n.demandaActual);
     o.insert(QStringLiteral("transferencia_activa"), n.transferenciaActiva);
-    o.insert(QStringLiteral("transferencia_banco"), orNull(n.transferenciaBanco));
-    o.insert(QStringLiteral("transferencia_cuenta_clabe"), orNull(n.transferenciaCuentaClabe));
-    o.insert(QStringLiteral("transferencia_beneficiario"), orNull(n.transferenciaBeneficiario));
-    o.insert(QStringLiteral("transferencia_instrucciones"), orNull(n.transferenciaInstrucciones));
+    o.insert(QStringLiteral("transferencia_banco"), JsonText::orNull(n.transferenciaBanco));
+    o.insert(QStringLiteral("transferencia_cuenta_clabe"), JsonText::orNull(n.transferenciaCuentaClabe));
+    o.insert(QStringLiteral("transferencia_beneficiario"), JsonText::orNull(n.transferenciaBeneficiario));
+    o.insert(QStringLiteral("transferencia_instrucciones"), JsonText::orNull(n.transferenciaInstrucciones));
     o.insert(QStringLiteral("porcentaje_anticipo_reserva"), n.porcentajeAnticipoReserva);
     o.insert(QStringLiteral("anticipo_reserva_obligatorio"), n.anticipoReservaObligatorio);
-    o.insert(QStringLiteral("direccion"), orNull(n.direccion));
-    o.insert(QStringLiteral("telefono"), orNull(n.telefono));
+    o.insert(QStringLiteral("direccion"), JsonText::orNull(n.direccion));
+    o.insert(QStringLiteral("telefono"), JsonText::orNull(n.telefono));
     o.insert(QStringLiteral("fidelidad_activa"), n.fidelidadActiva);
     o.insert(QStringLiteral("fidelidad_porcentaje_acumulacion"), n.fidelidadPorcentajeAcumulacion);
     o.insert(QStringLiteral("fidelidad_valor_punto"), n.fidelidadValorPunto);

@@ -1,4 +1,5 @@
 #include "data/models/printer_config_model.h"
+#include "data/models/json_text.h"
 
 #include "data/models/row_reader.h"
 
@@ -32,7 +33,6 @@ PrinterConfig PrinterConfigModel::fromMap(const QVariantMap& map) {
 }
 
 namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 }  // namespace
 
 QJsonObject PrinterConfigModel::toJson(const PrinterConfig& p) {
@@ -43,9 +43,9 @@ QJsonObject PrinterConfigModel::toJson(const PrinterConfig& p) {
     o.insert(QStringLiteral("address"), p.address);
     o.insert(QStringLiteral("port"), p.port);
     o.insert(QStringLiteral("role"), p.role.name());
-    o.insert(QStringLiteral("deviceId"), orNull(p.deviceId));
-    o.insert(QStringLiteral("idEmpleadoCocina"), orNull(p.idEmpleadoCocina));
-    o.insert(QStringLiteral("idEmpleadoCajero"), orNull(p.idEmpleadoCajero));
+    o.insert(QStringLiteral("deviceId"), JsonText::orNull(p.deviceId));
+    o.insert(QStringLiteral("idEmpleadoCocina"), JsonText::orNull(p.idEmpleadoCocina));
+    o.insert(QStringLiteral("idEmpleadoCajero"), JsonText::orNull(p.idEmpleadoCajero));
     o.insert(QStringLiteral("paperWidth"), p.paperWidth);
     return o;
 }

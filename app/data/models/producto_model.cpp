@@ -1,4 +1,5 @@
 #include "data/models/producto_model.h"
+#include "data/models/json_text.h"
 
 #include <QtCore/QJsonArray>
 
@@ -46,7 +47,6 @@ Producto ProductoModel::fromJson(const QJsonObject& row) {
 }
 
 namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 }  // namespace
 
 QJsonObject ProductoModel::toJson(const Producto& p) {
@@ -55,19 +55,19 @@ QJsonObject ProductoModel::toJson(const Producto& p) {
     QJsonObject j;
     j.insert(QStringLiteral("id"), p.id);
     j.insert(QStringLiteral("id_negocio"), p.idNegocio);
-    j.insert(QStringLiteral("id_categoria"), orNull(p.idCategoria));
+    j.insert(QStringLiteral("id_categoria"), JsonText::orNull(p.idCategoria));
     j.insert(QStringLiteral("nombre"), p.nombre);
-    j.insert(QStringLiteral("descripcion"), orNull(p.descripcion));
+    j.insert(QStringLiteral("descripcion"), JsonText::orNull(p.descripcion));
     j.insert(QStringLiteral("precio_base"), p.precioBase);
     j.insert(QStringLiteral("unidad_medida"), p.unidadMedida);
     j.insert(QStringLiteral("en_stock"), p.enStock);
-    j.insert(QStringLiteral("imagen_url"), orNull(p.imagenUrl));
-    j.insert(QStringLiteral("sku"), orNull(p.sku));
+    j.insert(QStringLiteral("imagen_url"), JsonText::orNull(p.imagenUrl));
+    j.insert(QStringLiteral("sku"), JsonText::orNull(p.sku));
     j.insert(QStringLiteral("activo"), p.activo);
     j.insert(QStringLiteral("controlar_stock"), p.controlarStock);
     j.insert(QStringLiteral("publicado_b2c"), p.publicadoB2c);
     j.insert(QStringLiteral("tipo_producto"), p.tipoProducto);
-    j.insert(QStringLiteral("modalidad_servicio"), orNull(p.modalidadServicio));
+    j.insert(QStringLiteral("modalidad_servicio"), JsonText::orNull(p.modalidadServicio));
     j.insert(QStringLiteral("dias_disponible"), dias);
     j.insert(QStringLiteral("hora_disponible_inicio"), p.horaDisponibleInicio);
     j.insert(QStringLiteral("hora_disponible_fin"), p.horaDisponibleFin);

@@ -1,4 +1,5 @@
 #include "data/models/producto_variante_model.h"
+#include "data/models/json_text.h"
 
 #include "data/models/row_reader.h"
 
@@ -20,7 +21,6 @@ ProductoVariante ProductoVarianteModel::fromJson(const QJsonObject& row) {
 }
 
 namespace {
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 }  // namespace
 
 QJsonObject ProductoVarianteModel::toJson(const ProductoVariante& v) {
@@ -30,7 +30,7 @@ QJsonObject ProductoVarianteModel::toJson(const ProductoVariante& v) {
     j.insert(QStringLiteral("nombre_variante"), v.nombre);
     j.insert(QStringLiteral("precio"), v.precio);
     j.insert(QStringLiteral("stock"), v.stock);
-    j.insert(QStringLiteral("sku"), orNull(v.sku));
-    j.insert(QStringLiteral("tipo_vehiculo"), orNull(v.tipoVehiculo));
+    j.insert(QStringLiteral("sku"), JsonText::orNull(v.sku));
+    j.insert(QStringLiteral("tipo_vehiculo"), JsonText::orNull(v.tipoVehiculo));
     return j;
 }

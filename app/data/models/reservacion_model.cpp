@@ -1,4 +1,5 @@
 #include "data/models/reservacion_model.h"
+#include "data/models/json_text.h"
 
 #include "data/models/row_reader.h"
 
@@ -8,7 +9,6 @@ QDateTime requiredDate(const RowReader& r, const QString& key) {
     if (!dt) r.fail(key, QStringLiteral("una fecha ISO-8601"));
     return *dt;
 }
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 }  // namespace
 
 Reservacion ReservacionModel::fromJson(const QJsonObject& row) {
@@ -32,13 +32,13 @@ Reservacion ReservacionModel::fromJson(const QJsonObject& row) {
 QJsonObject ReservacionModel::toJson(const Reservacion& x) {
     QJsonObject o;
     o.insert(QStringLiteral("id_negocio"), x.idNegocio);
-    o.insert(QStringLiteral("id_cliente"), orNull(x.idCliente));
+    o.insert(QStringLiteral("id_cliente"), JsonText::orNull(x.idCliente));
     o.insert(QStringLiteral("nombre_cliente"), x.nombreCliente);
-    o.insert(QStringLiteral("telefono_cliente"), orNull(x.telefonoCliente));
+    o.insert(QStringLiteral("telefono_cliente"), JsonText::orNull(x.telefonoCliente));
     o.insert(QStringLiteral("fecha_hora"), RowReader::toIsoUtc(x.fechaHora));
     o.insert(QStringLiteral("numero_personas"), x.numeroPersonas);
-    o.insert(QStringLiteral("id_mesa"), orNull(x.idMesa));
+    o.insert(QStringLiteral("id_mesa"), JsonText::orNull(x.idMesa));
     o.insert(QStringLiteral("estatus"), x.estatus.toDb());
-    o.insert(QStringLiteral("notas"), orNull(x.notas));
+    o.insert(QStringLiteral("notas"), JsonText::orNull(x.notas));
     return o;
 }

@@ -60,7 +60,6 @@ QJsonValue trimmedOrNull(const std::optional<QString>& v) {
     return t.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t);
 }
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 }  // namespace
 
@@ -209,7 +208,7 @@ QJsonObject VentaModel::draftToRpcArgs(const VentaDraft& d) {
         d.descuentoPuntos,
         d.cargoExtra,
         d.cargoExtraPorcentaje,
-        orNull(d.cargoExtraConcepto),
+        JsonText::orNull(d.cargoExtraConcepto),
         trimmedOrNull(d.idCliente),
         trimmedOrNull(d.idDireccion),
         trimmedOrNull(d.idMesa),
@@ -218,11 +217,11 @@ QJsonObject VentaModel::draftToRpcArgs(const VentaDraft& d) {
         d.origenVenta,
         lines,
         d.agendadoPara ? QJsonValue(RowReader::toIsoUtc(*d.agendadoPara)) : QJsonValue(QJsonValue::Null),
-        orNull(d.subTipoEntrega),
+        JsonText::orNull(d.subTipoEntrega),
         trimmedOrNull(d.idVehiculoCliente),
         d.vehiculoSnapshot ? QJsonValue(*d.vehiculoSnapshot) : QJsonValue(QJsonValue::Null),
         d.numeroTapetes,
-        orNull(d.observacionesRecepcion),
+        JsonText::orNull(d.observacionesRecepcion),
         d.propina,
     };
     const QStringList& keys = rpcArgKeys();

@@ -1,4 +1,5 @@
 #include "data/repositories/catalogo_repository_impl.h"
+#include "data/models/json_text.h"
 
 #include "backendkit/backend_client.h"
 #include "data/datasources/local/catalogo_local_data_source.h"
@@ -24,7 +25,6 @@ void logLine(const char* prefix, const std::exception& e) {
     qDebug().noquote() << QString::fromUtf8(prefix) + errorText(e);
 }
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 
 QJsonArray toArray(const QList<int>& values) {
     QJsonArray out;
@@ -37,18 +37,18 @@ QJsonObject productoArgs(const Producto& producto) {
     QJsonObject fila;
     fila.insert(u"id"_s, producto.id);
     fila.insert(u"id_negocio"_s, producto.idNegocio);
-    fila.insert(u"id_categoria"_s, orNull(producto.idCategoria));
+    fila.insert(u"id_categoria"_s, JsonText::orNull(producto.idCategoria));
     fila.insert(u"nombre"_s, producto.nombre);
-    fila.insert(u"descripcion"_s, orNull(producto.descripcion));
+    fila.insert(u"descripcion"_s, JsonText::orNull(producto.descripcion));
     fila.insert(u"precio_base"_s, producto.precioBase);
     fila.insert(u"unidad_medida"_s, producto.unidadMedida);
     fila.insert(u"en_stock"_s, producto.enStock);
-    fila.insert(u"imagen_url"_s, orNull(producto.imagenUrl));
-    fila.insert(u"sku"_s, orNull(producto.sku));
+    fila.insert(u"imagen_url"_s, JsonText::orNull(producto.imagenUrl));
+    fila.insert(u"sku"_s, JsonText::orNull(producto.sku));
     fila.insert(u"activo"_s, producto.activo);
     fila.insert(u"controlar_stock"_s, producto.controlarStock);
     fila.insert(u"tipo_producto"_s, producto.tipoProducto);
-    fila.insert(u"modalidad_servicio"_s, orNull(producto.modalidadServicio));
+    fila.insert(u"modalidad_servicio"_s, JsonText::orNull(producto.modalidadServicio));
 
     QJsonArray variantes;
     for (const ProductoVariante& v : producto.variantes) {
@@ -57,14 +57,14 @@ QJsonObject productoArgs(const Producto& producto) {
                                      {u"nombre_variante"_s, v.nombre},
                                      {u"precio"_s, v.precio},
                                      {u"stock"_s, v.stock},
-                                     {u"sku"_s, orNull(v.sku)}});
+                                     {u"sku"_s, JsonText::orNull(v.sku)}});
     }
     QJsonArray grupos;
     for (const GrupoPersonalizacion& g : producto.gruposPersonalizacion) {
         grupos.append(QJsonObject{{u"id_producto"_s, producto.id},
                                   {u"id_grupo"_s, g.id},
-                                  {u"id_variante_condicion"_s, orNull(g.idVarianteCondicion)},
-                                  {u"id_opcion_condicion"_s, orNull(g.idOpcionCondicion)}});
+                                  {u"id_variante_condicion"_s, JsonText::orNull(g.idVarianteCondicion)},
+                                  {u"id_opcion_condicion"_s, JsonText::orNull(g.idOpcionCondicion)}});
     }
     return QJsonObject{{u"p_producto"_s, fila}, {u"p_variantes"_s, variantes}, {u"p_grupos"_s, grupos}};
 }
@@ -292,7 +292,7 @@ QCoro::Task<> CatalogoRepositoryImpl::guardarCatalogoLote(QString idNegocio, QLi
                            {u"p_categorias"_s, cats},
                            {u"p_grupos"_s, grps},
                            {u"p_productos"_s, prods},
-                           {u"p_id_importacion"_s, orNull(idImportacion)}};
+                           {u"p_id_importacion"_s, JsonText::orNull(idImportacion)}};
     co_await client_.rpc(u"fn_guardar_catalogo_lote"_s, args);
 
     // Committed: the mirror takes what the back end now holds (a failed read keeps the

@@ -25,6 +25,7 @@
 #include "data/datasources/remote/row_stream_source.h"
 #include "domain/errors/error_text.h"
 #include "domain/errors/state_exception.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 using backendkit::BackendRequestError;
@@ -32,7 +33,6 @@ using backendkit::BackendUnreachableError;
 
 namespace {
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 QString clave(const char* c) { return QString::fromLatin1(c); }
 
@@ -49,7 +49,7 @@ QJsonObject columnas(const QJsonObject& entrada) {
     return out;
 }
 
-double numero(const QJsonObject& o, const QString& k) {
+double numeroDe(const QJsonObject& o, const QString& k) {
     const QJsonValue v = o.value(k);
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) return v.toString().toDouble();
@@ -136,7 +136,7 @@ QJsonArray CortesCajaRepositoryImpl::getCortesPendientes() const {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(texto->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        logLine(u"[CortesCajaRepositoryImpl] Error parseando cortes pendientes: "_s +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error parseando cortes pendientes: "_s +
                 (error.error != QJsonParseError::NoError ? error.errorString() : u"no es una lista"_s));
         return {};
     }
@@ -168,7 +168,7 @@ QList<CorteCaja> CortesCajaRepositoryImpl::cortesEncolados(const QString& idNego
         try {
             out.append(CorteCajaModel::fromJson(columnas(e)));
         } catch (const std::exception& ex) {
-            logLine(u"[CortesCajaRepositoryImpl] Error parseando cortes pendientes: "_s + errorText(ex));
+            Registro::advertencia(u"[CortesCajaRepositoryImpl] Error parseando cortes pendientes: "_s + errorText(ex));
         }
     }
     return out;
@@ -210,13 +210,13 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, do
     }
     if (puedeHaberLlegado(fallo)) {
         // The opening may have been applied, or may still be running: the server says which.
-        logLine(u"[CortesCajaRepositoryImpl] Apertura sin respuesta, consultando la apertura: "_s +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Apertura sin respuesta, consultando la apertura: "_s +
                 errorText(fallo));
         std::optional<QJsonObject> fila;
         try {
             fila = co_await leerCorte(idsApertura_.value(cajero));
         } catch (const std::exception& e) {
-            logLine(u"[CortesCajaRepositoryImpl] No se pudo consultar la caja tras la apertura: "_s + errorText(e));
+            Registro::advertencia(u"[CortesCajaRepositoryImpl] No se pudo consultar la caja tras la apertura: "_s + errorText(e));
         }
         if (fila && JsonText::of(fila->value(u"estado"_s)) == u"abierta"_s) {
             idsApertura_.remove(cajero);
@@ -226,7 +226,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::abrirCaja(bool esSuperAdmin, do
     }
     if (!esFalloDeTransporte(fallo)) std::rethrow_exception(fallo);
     exigirDerechoSinConexion(idNegocio, u"abrir_caja"_s);
-    logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en abrirCaja, abriendo caja en modo offline: "_s +
+    Registro::advertencia(u"[CortesCajaRepositoryImpl] Fallo remoto en abrirCaja, abriendo caja en modo offline: "_s +
             errorText(fallo));
     CorteCaja c;
     // The id of this opening, so a send of it that still lands is the same session.
@@ -268,12 +268,12 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
     }
     if (puedeHaberLlegado(fallo)) {
         // The close may have been applied, or may still be running: the server says which.
-        logLine(u"[CortesCajaRepositoryImpl] Cierre sin respuesta, consultando el corte: "_s + errorText(fallo));
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Cierre sin respuesta, consultando el corte: "_s + errorText(fallo));
         std::optional<QJsonObject> fila;
         try {
             fila = co_await leerCorte(idCorte);
         } catch (const std::exception& e) {
-            logLine(u"[CortesCajaRepositoryImpl] No se pudo consultar el corte tras el cierre: "_s + errorText(e));
+            Registro::advertencia(u"[CortesCajaRepositoryImpl] No se pudo consultar el corte tras el cierre: "_s + errorText(e));
         }
         if (fila && JsonText::of(fila->value(u"estado"_s)) == u"cerrada"_s &&
             JsonText::of(fila->value(u"id_cierre"_s)) == idCierre) {
@@ -289,7 +289,7 @@ QCoro::Task<CorteCaja> CortesCajaRepositoryImpl::cerrarCaja(QString idCorte, dou
         if (JsonText::of(v.toObject().value(u"id_corte"_s)) == idCorte)
             negocio = JsonText::of(v.toObject().value(u"id_negocio"_s));
     exigirDerechoSinConexion(negocio, u"cerrar_caja"_s);
-    logLine(u"[CortesCajaRepositoryImpl] Fallo remoto en cerrarCaja, registrando cierre offline: "_s +
+    Registro::advertencia(u"[CortesCajaRepositoryImpl] Fallo remoto en cerrarCaja, registrando cierre offline: "_s +
             errorText(fallo));
     const QDateTime cierre = Clock::now().toUTC();
     bool encontrada = false;
@@ -346,7 +346,7 @@ QCoro::Task<> CortesCajaRepositoryImpl::prepararCierre(QString idCorte) {
 QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
     const QJsonArray cola = getCortesPendientes();
     if (cola.isEmpty()) co_return;
-    logLine(u"[CortesCajaRepositoryImpl] Iniciando sincronización de "_s + QString::number(cola.size()) +
+    Registro::advertencia(u"[CortesCajaRepositoryImpl] Iniciando sincronización de "_s + QString::number(cola.size()) +
             u" cortes pendientes..."_s);
     QSet<QString> enviados;
     QList<QJsonObject> cierresDiferidos;
@@ -371,21 +371,21 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
                                        {u"p_es_superadmin"_s, e.value(u"es_superadmin"_s)},
                                        {u"p_fecha_apertura"_s, e.value(u"fecha_apertura"_s)}};
                 co_await client_.rpc(u"fn_abrir_corte_caja"_s, args);
-                logLine(u"[CortesCajaRepositoryImpl] Corte creado/sincronizado en Supabase: "_s + id);
+                Registro::advertencia(u"[CortesCajaRepositoryImpl] Corte creado/sincronizado en Supabase: "_s + id);
                 if (JsonText::of(e.value(u"estado"_s)) == u"cerrada"_s) {
                     // Its offline sales replay after this queue: the close waits for them.
                     if (ventasPendientes_ && co_await ventasPendientes_(id)) {
                         cierresDiferidos.append(cierreEncolado(e));
                     } else {
                         const QJsonValue cerrado = co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
-                        logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
+                        Registro::advertencia(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
                         co_await contabilizarCierre(cerrado);
                     }
                 }
             } else if (accion == u"cerrar"_s) {
                 if (ventasPendientes_ && co_await ventasPendientes_(id)) continue;  // waits for its sales
                 const QJsonValue cerrado = co_await client_.rpc(u"fn_cerrar_corte_caja"_s, argumentosCierre(e));
-                logLine(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
+                Registro::advertencia(u"[CortesCajaRepositoryImpl] Corte cerrado/sincronizado en Supabase: "_s + id);
                 co_await contabilizarCierre(cerrado);
             }
             enviados.insert(id);
@@ -393,7 +393,7 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
             fallo = std::current_exception();
         }
         if (!fallo) continue;
-        logLine(u"[CortesCajaRepositoryImpl] Error sincronizando corte "_s + id + u": "_s + errorText(fallo));
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error sincronizando corte "_s + id + u": "_s + errorText(fallo));
         if (!esRechazoDefinitivo(fallo)) break;  // unreachable: the rest would fail alike
         // A close of a session the token cannot see may belong to another business: it waits.
         if (accion == u"cerrar"_s && errorText(fallo).contains(u"no existe"_s)) continue;
@@ -417,7 +417,7 @@ QCoro::Task<> CortesCajaRepositoryImpl::sincronizarCortesPendientes() {
         restantes.append(v);
     }
     co_await guardarCortesPendientes(restantes);
-    logLine(u"[CortesCajaRepositoryImpl] "_s + QString::number(enviados.size()) +
+    Registro::advertencia(u"[CortesCajaRepositoryImpl] "_s + QString::number(enviados.size()) +
             u" cortes sincronizados exitosamente. Restantes: "_s + QString::number(restantes.size()));
 }
 
@@ -431,7 +431,7 @@ QCoro::Task<> CortesCajaRepositoryImpl::contabilizarCierre(QJsonValue cerrado) {
                                {u"p_id_usuario"_s, c.value(u"id_usuario"_s)}};
         co_await client_.rpc(u"fn_erp_procesar_corte_caja"_s, args);
     } catch (const std::exception& e) {
-        logLine(u"[CorteCaja] Error no bloqueante al registrar ingreso en ERP: "_s + errorText(e));
+        Registro::advertencia(u"[CorteCaja] Error no bloqueante al registrar ingreso en ERP: "_s + errorText(e));
     }
 }
 
@@ -448,7 +448,7 @@ QCoro::Task<std::optional<CorteCaja>> CortesCajaRepositoryImpl::getCorteActivo(Q
         if (!row) co_return std::nullopt;
         co_return CorteCajaModel::fromJson(*row);
     } catch (const std::exception& e) {
-        logLine(u"ERROR en getCorteActivo remoto: "_s + errorText(e));
+        Registro::advertencia(u"ERROR en getCorteActivo remoto: "_s + errorText(e));
     }
     co_return std::nullopt;
 }
@@ -468,7 +468,7 @@ QCoro::Task<QMap<QString, QString>> CortesCajaRepositoryImpl::obtenerNombresUsua
             if (!id.isEmpty() && !n.isEmpty()) nombres.insert(id, n);
         }
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepository] Error buscando nombres en empleados_negocio: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaRepository] Error buscando nombres en empleados_negocio: "_s + errorText(e));
     }
     QStringList faltan;
     for (const QString& id : ids)
@@ -482,7 +482,7 @@ QCoro::Task<QMap<QString, QString>> CortesCajaRepositoryImpl::obtenerNombresUsua
             if (!id.isEmpty() && !n.isEmpty()) nombres.insert(id, n);
         }
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepository] Error buscando nombres en profiles: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaRepository] Error buscando nombres en profiles: "_s + errorText(e));
     }
     co_return nombres;
 }
@@ -514,7 +514,7 @@ QCoro::Task<QList<CorteCaja>> CortesCajaRepositoryImpl::getCortesDelDia(QDate di
         const QJsonArray rows = co_await q.order(u"fecha_apertura"_s, true);
         co_return co_await conNombres(idNegocio, rows);
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepository] Error en getCortesDelDia: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaRepository] Error en getCortesDelDia: "_s + errorText(e));
     }
     co_return QList<CorteCaja>{};
 }
@@ -532,7 +532,7 @@ QCoro::Task<QList<CorteCaja>> CortesCajaRepositoryImpl::getHistorialCortes(std::
         const QJsonArray rows = co_await q.order(u"fecha_apertura"_s, false).range(offset, offset + pageSize - 1);
         co_return co_await conNombres(idNegocio, rows);
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepository] Error en getHistorialCortes: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaRepository] Error en getHistorialCortes: "_s + errorText(e));
     }
     co_return QList<CorteCaja>{};
 }
@@ -557,14 +557,14 @@ QCoro::Task<TotalesVentasCorte> CortesCajaRepositoryImpl::getTotalesVentasCorte(
         const QJsonValue r = co_await client_.rpc(u"fn_totales_corte"_s, args);
         const QJsonObject o = r.toObject();
         TotalesVentasCorte t;
-        t.count = static_cast<int>(numero(o, u"count"_s));
-        t.digital = numero(o, u"digital"_s);
-        t.efectivo = numero(o, u"efectivo"_s);
-        t.tarjeta = numero(o, u"tarjeta"_s);
-        t.transferencia = numero(o, u"transferencia"_s);
+        t.count = static_cast<int>(numeroDe(o, u"count"_s));
+        t.digital = numeroDe(o, u"digital"_s);
+        t.efectivo = numeroDe(o, u"efectivo"_s);
+        t.tarjeta = numeroDe(o, u"tarjeta"_s);
+        t.transferencia = numeroDe(o, u"transferencia"_s);
         co_return t;
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepositoryImpl] Error al obtener totales de ventas del corte ("_s + idCorte + u"): "_s +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error al obtener totales de ventas del corte ("_s + idCorte + u"): "_s +
                 errorText(e));
         throw;
     }
@@ -580,7 +580,7 @@ QCoro::Task<QList<MovimientoCaja>> CortesCajaRepositoryImpl::getMovimientos(QStr
         for (const QJsonValue& v : rows) out.append(MovimientoCajaModel::fromJson(v.toObject()));
         co_return out;
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepositoryImpl] Error al obtener movimientos del corte ("_s + idCorte + u"): "_s +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error al obtener movimientos del corte ("_s + idCorte + u"): "_s +
                 errorText(e));
         throw;
     }
@@ -643,7 +643,7 @@ QCoro::Task<std::optional<DeudaPropina>> CortesCajaRepositoryImpl::obtenerDeudaP
         const QJsonValue r = co_await client_.rpc(u"fn_obtener_deuda_propinas"_s, args);
         if (r.isArray() && !r.toArray().isEmpty()) co_return DeudaPropinaModel::fromJson(r.toArray().first().toObject());
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepositoryImpl] Error al obtener deuda de propinas del empleado "_s + idUsuario + u": "_s +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error al obtener deuda de propinas del empleado "_s + idUsuario + u": "_s +
                 errorText(e));
         throw;  // the holder keeps the amount it had
     }
@@ -657,7 +657,7 @@ QCoro::Task<QList<DeudaPropina>> CortesCajaRepositoryImpl::obtenerDeudasPropinas
         const QJsonValue r = co_await client_.rpc(u"fn_obtener_deuda_propinas"_s, args);
         for (const QJsonValue& v : r.toArray()) out.append(DeudaPropinaModel::fromJson(v.toObject()));
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepositoryImpl] Error al obtener deudas de propinas del negocio "_s + idNegocio + u": "_s +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error al obtener deudas de propinas del negocio "_s + idNegocio + u": "_s +
                 errorText(e));
         out.clear();
     }
@@ -672,7 +672,7 @@ QCoro::Task<QList<MovimientoPropinaHistorial>> CortesCajaRepositoryImpl::obtener
         const QJsonValue r = co_await client_.rpc(u"fn_obtener_historial_propinas_empleado"_s, args);
         for (const QJsonValue& v : r.toArray()) out.append(MovimientoPropinaHistorialModel::fromJson(v.toObject()));
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaRepositoryImpl] Error al obtener historial de propinas del empleado "_s + idUsuario +
+        Registro::advertencia(u"[CortesCajaRepositoryImpl] Error al obtener historial de propinas del empleado "_s + idUsuario +
                 u": "_s + errorText(e));
         out.clear();
     }

@@ -32,6 +32,7 @@
 #include "domain/errors/state_exception.h"
 #include "domain/errors/venta_no_encontrada_exception.h"
 #include "domain/errors/venta_rechazada_exception.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 using backendkit::BackendRequestError;
@@ -41,7 +42,6 @@ namespace {
 
 constexpr std::chrono::seconds kLimiteKds{3};
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 QString nuevoId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
@@ -184,7 +184,7 @@ QCoro::Task<> VentasRepositoryImpl::publicarSegunModo(QList<QPair<QString, Detal
     try {
         co_await TimeLimit::run(kds_.publicarTicket(lineas, venta, meta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(logPrefijo + venta.idVenta + u": "_s + errorText(e));
+        Registro::advertencia(logPrefijo + venta.idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -206,7 +206,7 @@ QCoro::Task<Venta> VentasRepositoryImpl::crearPedido(VentaDraft draft) {
         throw;
     } catch (const BackendRequestError& e) {
         if (e.code() == u"P0001"_s) {
-            logLine(u"[VentasRepository] Pedido rechazado por regla de negocio: "_s + e.message());
+            Registro::advertencia(u"[VentasRepository] Pedido rechazado por regla de negocio: "_s + e.message());
             throw VentaRechazadaException(e.message());
         }
         // A refusal of rights: the same token would be refused again on replay.
@@ -214,13 +214,13 @@ QCoro::Task<Venta> VentasRepositoryImpl::crearPedido(VentaDraft draft) {
         fallo = std::current_exception();
     } catch (const VentaCreadaSinLectura& e) {
         // The back end holds the sale; it is not queued a second time.
-        logLine(u"[VentasRepository] Venta creada sin poder releerla: "_s + QString::fromUtf8(e.what()));
+        Registro::advertencia(u"[VentasRepository] Venta creada sin poder releerla: "_s + QString::fromUtf8(e.what()));
         venta = e.venta;
     } catch (...) {
         fallo = std::current_exception();
     }
     if (fallo) {
-        logLine(u"[VentasRepository] Fallo remoto ("_s + tipoDe(fallo) +
+        Registro::advertencia(u"[VentasRepository] Fallo remoto ("_s + tipoDe(fallo) +
                 u") en crearPedido, guardando localmente (Offline): "_s + errorText(fallo) + u"\n"_s + tipoDe(fallo));
         co_return co_await encolarPedidoOffline(idVenta, copia);
     }
@@ -228,7 +228,7 @@ QCoro::Task<Venta> VentasRepositoryImpl::crearPedido(VentaDraft draft) {
     try {
         co_await local_.saveHistorialDiaCache(copia.idNegocio, QList<Venta>() << *venta);
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error guardando historial local de la venta creada: "_s + errorText(e));
+        Registro::advertencia(u"[VentasRepository] Error guardando historial local de la venta creada: "_s + errorText(e));
     }
     co_await publicarSegunModo(lineasPorId(copia.detalles), *venta, u"[KDS] fallo best-effort al publicar ticket "_s);
     co_return *venta;
@@ -242,7 +242,7 @@ QCoro::Task<Venta> VentasRepositoryImpl::encolarPedidoOffline(QString idVenta, V
             const auto mesa = co_await local_.getMesaCacheById(*draft.idMesa);
             if (mesa) nombreMesa = mesa->nombre;
         } catch (const std::exception& e) {
-            logLine(u"[VentasRepository] Error buscando mesa local: "_s + errorText(e));
+            Registro::advertencia(u"[VentasRepository] Error buscando mesa local: "_s + errorText(e));
         }
     }
     Venta v;
@@ -293,7 +293,7 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
     try {
         ticket = co_await TimeLimit::run(kds_.getTicketRaw(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al obtener ticket previo "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al obtener ticket previo "_s + idVenta + u": "_s + errorText(e));
         ticket.reset();
         ilegible = true;
     }
@@ -350,7 +350,7 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
                 co_await TimeLimit::run(kds_.republicarTicket(idNegocio, idVenta, nodo), kLimiteKds);
             }
         } catch (const std::exception& e) {
-            logLine(u"[KDS] fallo best-effort al republicar ticket editado "_s + idVenta + u": "_s + errorText(e));
+            Registro::advertencia(u"[KDS] fallo best-effort al republicar ticket editado "_s + idVenta + u": "_s + errorText(e));
         }
     }
 
@@ -358,7 +358,7 @@ QCoro::Task<EditarPedidoResultado> VentasRepositoryImpl::editarPedido(VentaDraft
     try {
         co_await local_.saveHistorialDiaCache(idNegocio, QList<Venta>() << r.venta);
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error guardando historial local del pedido editado: "_s + errorText(e));
+        Registro::advertencia(u"[VentasRepository] Error guardando historial local del pedido editado: "_s + errorText(e));
     }
     co_return EditarPedidoResultado{.venta = r.venta, .requiereRecobro = r.requiereRecobro,
                                     .montoDevolver = r.montoDevolver};
@@ -406,7 +406,7 @@ QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte,
             encolar = row && !row->isSynced && tieneDraft(*row);
         }
         if (!encolar) std::rethrow_exception(fallo);
-        logLine(u"[VentasRepository] Fallo remoto en cobrarPedido, encolando pago offline: "_s + errorText(fallo));
+        Registro::advertencia(u"[VentasRepository] Fallo remoto en cobrarPedido, encolando pago offline: "_s + errorText(fallo));
         co_await encolarCobro(idVenta, metodoPago, cambio, montoRecibido, descuento, idCorte, idCupon, total, idCobro,
                               adicional);
         co_return;
@@ -417,7 +417,7 @@ QCoro::Task<> VentasRepositoryImpl::cobrarPedido(std::optional<QString> idCorte,
         if (v.tipoEntrega == TipoEntrega::local && !v.vehiculoSnapshot && !v.idVehiculoCliente)
             co_await remote_.marcarEntregado(idVenta);
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] error marcando pedido local como entregado tras cobro: "_s + errorText(e));
+        Registro::advertencia(u"[VentasRepository] error marcando pedido local como entregado tras cobro: "_s + errorText(e));
     }
 }
 
@@ -481,7 +481,7 @@ QCoro::Task<> VentasRepositoryImpl::cancelarPedido(QString idNegocio, QString id
     try {
         co_await TimeLimit::run(kds_.eliminarTicket(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al limpiar ticket cancelado "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al limpiar ticket cancelado "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -495,7 +495,7 @@ QCoro::Task<> VentasRepositoryImpl::aceptarPedido(bool esAnticipoReserva, bool e
     try {
         leida = co_await remote_.fetchVentaConItemsExpandidos(idVenta);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al leer pedido aceptado "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al leer pedido aceptado "_s + idVenta + u": "_s + errorText(e));
         co_return;
     }
     const auto& [venta, drafts] = *leida;
@@ -513,7 +513,7 @@ QCoro::Task<> VentasRepositoryImpl::rechazarPedido(QString idNegocio, QString id
     try {
         co_await TimeLimit::run(kds_.eliminarTicket(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al limpiar ticket rechazado "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al limpiar ticket rechazado "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -525,7 +525,7 @@ QCoro::Task<> VentasRepositoryImpl::marcarEntregado(QString idNegocio, QString i
     try {
         co_await TimeLimit::run(kds_.marcarEntregado(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al marcar entregado ticket "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al marcar entregado ticket "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -541,7 +541,7 @@ QCoro::Task<> VentasRepositoryImpl::marcarEstadoEnHistorial(QString idNegocio, Q
             }
         }
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error en actualización local "_s + operacion + u": "_s + errorText(e));
+        Registro::advertencia(u"[VentasRepository] Error en actualización local "_s + operacion + u": "_s + errorText(e));
     }
 }
 
@@ -553,7 +553,7 @@ QCoro::Task<> VentasRepositoryImpl::marcarEnCamino(QString idNegocio, QString id
     try {
         co_await TimeLimit::run(kds_.marcarEntregado(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al marcar en camino ticket "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al marcar en camino ticket "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -562,7 +562,7 @@ QCoro::Task<> VentasRepositoryImpl::marcarTicketListo(QString idNegocio, QString
     try {
         co_await TimeLimit::run(kds_.marcarTodosItemsListos(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al marcar todos los items listos "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al marcar todos los items listos "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -578,7 +578,7 @@ QCoro::Task<> VentasRepositoryImpl::marcarItemListo(QString idDetalle, QString i
             if (todos) co_await remote_.actualizarEstadoPedido(idVenta, u"preparado"_s);
         }
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al marcar item listo "_s + idDetalle + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al marcar item listo "_s + idDetalle + u": "_s + errorText(e));
     }
 }
 
@@ -593,7 +593,7 @@ QCoro::Task<> VentasRepositoryImpl::regresarPedidoAKds(QString idVenta) {
     try {
         co_await TimeLimit::run(kds_.publicarTicket(lineas, venta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al republicar ticket devuelto "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al republicar ticket devuelto "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -605,7 +605,7 @@ QCoro::Task<std::optional<QString>> VentasRepositoryImpl::reclamarEntregaKds(QSt
             co_await TimeLimit::run(kds_.reclamarEntrega(idNegocio, idVenta, dispositivo, nombre), kLimiteKds);
         co_return otro;
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al reclamar la entrega "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al reclamar la entrega "_s + idVenta + u": "_s + errorText(e));
     }
     co_return std::nullopt;
 }
@@ -614,7 +614,7 @@ QCoro::Task<> VentasRepositoryImpl::liberarEntregaKds(QString idNegocio, QString
     try {
         co_await TimeLimit::run(kds_.liberarEntrega(idNegocio, idVenta, dispositivo), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al liberar la entrega "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al liberar la entrega "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -623,7 +623,7 @@ QCoro::Task<> VentasRepositoryImpl::confirmarDevolucionPedido(QString idNegocio,
     try {
         co_await TimeLimit::run(kds_.eliminarTicket(idNegocio, idVenta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[KDS] fallo best-effort al limpiar ticket devuelto "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[KDS] fallo best-effort al limpiar ticket devuelto "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -730,9 +730,9 @@ QCoro::Task<QList<Venta>> VentasRepositoryImpl::getHistorialPaginado(QString idN
         fallo = std::current_exception();
     }
     if (fallo) {
-        logLine(u"[VentasRepository] Fallo remoto en getHistorialPaginado: "_s + errorText(fallo));
+        Registro::advertencia(u"[VentasRepository] Fallo remoto en getHistorialPaginado: "_s + errorText(fallo));
         if (!esHoy) std::rethrow_exception(fallo);
-        logLine(u"[VentasRepository] Es hoy, usando caché local de ventas del día."_s);
+        Registro::advertencia(u"[VentasRepository] Es hoy, usando caché local de ventas del día."_s);
         const QList<Venta> cache = co_await local_.getHistorialDiaCache(idNegocio);
         const QList<Venta> pendientes = co_await local_.getUnsyncedVentasEntities(idNegocio);
         co_return agregarPendientes(cache, pendientes, dia);
@@ -751,7 +751,7 @@ QCoro::Task<QList<Venta>> VentasRepositoryImpl::getHistorialPaginadoFlotilla(QSt
     try {
         co_return co_await remote_.getHistorialPaginadoFlotilla(idFlotilla, dia, idOperador, pageSize, offset);
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Fallo en getHistorialPaginadoFlotilla: "_s + errorText(e));
+        Registro::advertencia(u"[VentasRepository] Fallo en getHistorialPaginadoFlotilla: "_s + errorText(e));
         throw;
     }
 }
@@ -768,7 +768,7 @@ QCoro::Task<VentaParaEditar> VentasRepositoryImpl::getVentaParaEditar(QString id
     } catch (...) {
         fallo = std::current_exception();
     }
-    logLine(u"[VentasRepository] Error al obtener venta remota, consultando caché local: "_s + errorText(fallo));
+    Registro::advertencia(u"[VentasRepository] Error al obtener venta remota, consultando caché local: "_s + errorText(fallo));
     std::optional<VentaCache> row;
     const QList<VentaCache> cola = co_await local_.getUnsyncedVentas();
     for (const VentaCache& r : cola) {
@@ -844,7 +844,7 @@ QCoro::Task<VentaParaEditar> VentasRepositoryImpl::getVentaParaEditar(QString id
             out = e;
         }
     } catch (const std::exception& e) {
-        logLine(u"[VentasRepository] Error decodificando venta local: "_s + errorText(e) + u"\n"_s +
+        Registro::advertencia(u"[VentasRepository] Error decodificando venta local: "_s + errorText(e) + u"\n"_s +
                 QString::fromLatin1(typeid(e).name()));
     }
     if (!out) std::rethrow_exception(fallo);
@@ -933,7 +933,7 @@ QCoro::Task<std::optional<QString>> VentasRepositoryImpl::verificarPinAutorizaci
     } catch (const EmpleadoFueraDeTurnoException&) {
         throw;
     } catch (const std::exception& e) {
-        logLine(u"Error en verificarPinAutorizacion: "_s + errorText(e));
+        Registro::advertencia(u"Error en verificarPinAutorizacion: "_s + errorText(e));
         co_return std::nullopt;
     }
     if (!a) co_return std::nullopt;

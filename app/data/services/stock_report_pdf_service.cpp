@@ -34,7 +34,7 @@ QString& fontsDirRef() {
 
 enum class Peso { regular, semibold, bold };
 
-QFont fuente(Peso peso, double puntos, double espaciado = 0) {
+QFont fuenteStock(Peso peso, double puntos, double espaciado = 0) {
     const ReportFonts& f = ReportFonts::get();
     QFont font(peso == Peso::regular ? f.regular : peso == Peso::bold ? f.bold : f.semibold);
     font.setWeight(peso == Peso::regular ? QFont::Normal : peso == Peso::bold ? QFont::Bold : QFont::DemiBold);
@@ -52,8 +52,8 @@ QFont fuenteMono(double puntos) {
 const QColor kAzul(0x1E3A8A), kNegro(0x0F172A), kGris(0x64748B), kFondo(0xF1F5F9), kBorde(0xE2E8F0),
     kTarjeta(0xF8FAFC), kRojo(0xDC2626), kAmbar(0xD97706), kCielo(0x0284C7), kCaja(0xCBD5E1), kTick(0x94A3B8);
 
-constexpr double kAncho = 612, kAlto = 792, kMargen = 28;
-constexpr double kAltoEncabezado = 128, kAltoPie = 26, kAltoCabeceraTabla = 20;
+constexpr double kAnchoHoja = 612, kAltoHoja = 792, kMargenHoja = 28;
+constexpr double kAltoEncabezadoHoja = 128, kAltoPieHoja = 26, kAltoCabeceraHoja = 20;
 
 double altoFila(const StockReportItem& item) { return item.variante && !item.variante->isEmpty() ? 32 : 22; }
 
@@ -64,7 +64,7 @@ struct Columna {
 };
 
 QList<Columna> columnas() {
-    const double libre = kAncho - 2 * kMargen - 24 - 32;
+    const double libre = kAnchoHoja - 2 * kMargenHoja - 24 - 32;
     const double flex = 3.8 + 1.8 + 2.0 + 1.6 + 2.0;
     auto f = [&](double x) { return libre * x / flex; };
     return {{u"#"_s, 24, Qt::AlignCenter},
@@ -76,27 +76,27 @@ QList<Columna> columnas() {
             {u"LISTO"_s, 32, Qt::AlignCenter}};
 }
 
-void texto(QPainter& p, const QRectF& r, const QString& t, const QFont& f, const QColor& c, Qt::Alignment a) {
+void textoStock(QPainter& p, const QRectF& r, const QString& t, const QFont& f, const QColor& c, Qt::Alignment a) {
     p.setFont(f);
     p.setPen(c);
     p.drawText(r, int(a), t);
 }
 
-void dibujarEncabezado(QPainter& p, const QString& fecha, const QString& negocio, const QString& generadoPor,
+void dibujarEncabezadoStock(QPainter& p, const QString& fecha, const QString& negocio, const QString& generadoPor,
                        const QString& orden, int total, int agotados, int bajos) {
-    const double x = kMargen, w = kAncho - 2 * kMargen;
-    double y = kMargen;
-    texto(p, QRectF(x, y, w * 0.6, 14), u"COBALU MERKANDO"_s, fuente(Peso::bold, 10, 1.5), kAzul, Qt::AlignLeft);
-    texto(p, QRectF(x, y + 14, w * 0.6, 22), u"INFORME DE RESURTIDO DE STOCK"_s, fuente(Peso::bold, 16), kNegro,
+    const double x = kMargenHoja, w = kAnchoHoja - 2 * kMargenHoja;
+    double y = kMargenHoja;
+    textoStock(p, QRectF(x, y, w * 0.6, 14), u"COBALU MERKANDO"_s, fuenteStock(Peso::bold, 10, 1.5), kAzul, Qt::AlignLeft);
+    textoStock(p, QRectF(x, y + 14, w * 0.6, 22), u"INFORME DE RESURTIDO DE STOCK"_s, fuenteStock(Peso::bold, 16), kNegro,
           Qt::AlignLeft);
-    texto(p, QRectF(x, y + 36, w * 0.6, 16), negocio.toUpper(), fuente(Peso::semibold, 11), kGris, Qt::AlignLeft);
+    textoStock(p, QRectF(x, y + 36, w * 0.6, 16), negocio.toUpper(), fuenteStock(Peso::semibold, 11), kGris, Qt::AlignLeft);
 
     // Date box at the right.
     // As wide as its longest line, within half the page.
     double bw = 190;
-    for (const auto& [t, f] : {std::pair{u"Fecha: "_s + fecha, fuente(Peso::semibold, 9)},
-                               std::pair{u"Generado por: "_s + generadoPor, fuente(Peso::regular, 8.5)},
-                               std::pair{u"Orden: "_s + orden, fuente(Peso::regular, 8)}})
+    for (const auto& [t, f] : {std::pair{u"Fecha: "_s + fecha, fuenteStock(Peso::semibold, 9)},
+                               std::pair{u"Generado por: "_s + generadoPor, fuenteStock(Peso::regular, 8.5)},
+                               std::pair{u"Orden: "_s + orden, fuenteStock(Peso::regular, 8)}})
         bw = qMax(bw, QFontMetricsF(f).horizontalAdvance(t) + 24);
     bw = qMin(bw, w * 0.5);
     const double bx = x + w - bw;
@@ -106,14 +106,14 @@ void dibujarEncabezado(QPainter& p, const QString& fecha, const QString& negocio
     p.drawRoundedRect(QRectF(bx, y, bw, bh), 4, 4);
     p.setBrush(Qt::NoBrush);
     double ly = y + 6;
-    texto(p, QRectF(bx + 8, ly, bw - 16, 12), u"Fecha: "_s + fecha, fuente(Peso::semibold, 9), kNegro, Qt::AlignRight);
+    textoStock(p, QRectF(bx + 8, ly, bw - 16, 12), u"Fecha: "_s + fecha, fuenteStock(Peso::semibold, 9), kNegro, Qt::AlignRight);
     ly += 14;
     if (!generadoPor.isEmpty()) {
-        texto(p, QRectF(bx + 8, ly, bw - 16, 12), u"Generado por: "_s + generadoPor, fuente(Peso::regular, 8.5), kGris,
+        textoStock(p, QRectF(bx + 8, ly, bw - 16, 12), u"Generado por: "_s + generadoPor, fuenteStock(Peso::regular, 8.5), kGris,
               Qt::AlignRight);
         ly += 13;
     }
-    texto(p, QRectF(bx + 8, ly, bw - 16, 12), u"Orden: "_s + orden, fuente(Peso::regular, 8), kGris, Qt::AlignRight);
+    textoStock(p, QRectF(bx + 8, ly, bw - 16, 12), u"Orden: "_s + orden, fuenteStock(Peso::regular, 8), kGris, Qt::AlignRight);
 
     // KPI cards.
     y += 62;
@@ -130,9 +130,9 @@ void dibujarEncabezado(QPainter& p, const QString& fecha, const QString& negocio
         p.setBrush(kTarjeta);
         p.drawRoundedRect(r, 6, 6);
         p.setBrush(Qt::NoBrush);
-        texto(p, r.adjusted(10, 6, -10, -22), tarjetas[i].caption, fuente(Peso::regular, 8), kGris,
+        textoStock(p, r.adjusted(10, 6, -10, -22), tarjetas[i].caption, fuenteStock(Peso::regular, 8), kGris,
               Qt::AlignLeft | Qt::AlignVCenter);
-        texto(p, r.adjusted(10, 18, -10, -4), QString::number(tarjetas[i].valor) + u" ítems"_s, fuente(Peso::bold, 12),
+        textoStock(p, r.adjusted(10, 18, -10, -4), QString::number(tarjetas[i].valor) + u" ítems"_s, fuenteStock(Peso::bold, 12),
               tarjetas[i].color, Qt::AlignLeft | Qt::AlignVCenter);
     }
     y += ch + 10;
@@ -140,24 +140,24 @@ void dibujarEncabezado(QPainter& p, const QString& fecha, const QString& negocio
     p.drawLine(QPointF(x, y), QPointF(x + w, y));
 }
 
-void dibujarPie(QPainter& p, int pagina, int paginas) {
-    const double x = kMargen, w = kAncho - 2 * kMargen, y = kAlto - kMargen - kAltoPie + 6;
+void dibujarPieStock(QPainter& p, int pagina, int paginas) {
+    const double x = kMargenHoja, w = kAnchoHoja - 2 * kMargenHoja, y = kAltoHoja - kMargenHoja - kAltoPieHoja + 6;
     p.setPen(QPen(kBorde, 1));
     p.drawLine(QPointF(x, y), QPointF(x + w, y));
-    texto(p, QRectF(x, y + 5, w * 0.7, 14), u"Documento de Resurtido e Inventario Físico · Cobalu POS"_s,
-          fuente(Peso::regular, 8), kGris, Qt::AlignLeft | Qt::AlignVCenter);
-    texto(p, QRectF(x + w * 0.5, y + 5, w * 0.5, 14),
-          u"Página "_s + QString::number(pagina) + u" de "_s + QString::number(paginas), fuente(Peso::semibold, 8),
+    textoStock(p, QRectF(x, y + 5, w * 0.7, 14), u"Documento de Resurtido e Inventario Físico · Cobalu POS"_s,
+          fuenteStock(Peso::regular, 8), kGris, Qt::AlignLeft | Qt::AlignVCenter);
+    textoStock(p, QRectF(x + w * 0.5, y + 5, w * 0.5, 14),
+          u"Página "_s + QString::number(pagina) + u" de "_s + QString::number(paginas), fuenteStock(Peso::semibold, 8),
           kNegro, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void dibujarCabeceraTabla(QPainter& p, double y) {
-    double x = kMargen;
-    const QRectF fila(x, y, kAncho - 2 * kMargen, kAltoCabeceraTabla);
+void dibujarCabeceraStock(QPainter& p, double y) {
+    double x = kMargenHoja;
+    const QRectF fila(x, y, kAnchoHoja - 2 * kMargenHoja, kAltoCabeceraHoja);
     p.fillRect(fila, kAzul);
     for (const Columna& c : columnas()) {
-        const QRectF celda(x, y, c.ancho, kAltoCabeceraTabla);
-        texto(p, celda.adjusted(4, 0, -4, 0), c.titulo, fuente(Peso::bold, 7.5, 0.5), Qt::white, c.alineacion);
+        const QRectF celda(x, y, c.ancho, kAltoCabeceraHoja);
+        textoStock(p, celda.adjusted(4, 0, -4, 0), c.titulo, fuenteStock(Peso::bold, 7.5, 0.5), Qt::white, c.alineacion);
         p.setPen(QPen(kBorde, 0.8));
         p.drawRect(celda);
         x += c.ancho;
@@ -167,32 +167,32 @@ void dibujarCabeceraTabla(QPainter& p, double y) {
 void dibujarFila(QPainter& p, double y, int posicion, const StockReportItem& item) {
     const double alto = altoFila(item);
     const QList<Columna> cols = columnas();
-    const QRectF fila(kMargen, y, kAncho - 2 * kMargen, alto);
+    const QRectF fila(kMargenHoja, y, kAnchoHoja - 2 * kMargenHoja, alto);
     p.fillRect(fila, posicion % 2 == 0 ? kTarjeta : QColor(Qt::white));
-    double x = kMargen;
+    double x = kMargenHoja;
     for (int i = 0; i < cols.size(); ++i) {
         const QRectF celda(x, y, cols[i].ancho, alto);
         const QRectF dentro = celda.adjusted(5, 0, -5, 0);
         switch (i) {
         case 0:
-            texto(p, dentro, QString::number(posicion), fuente(Peso::semibold, 8.5), kGris, Qt::AlignCenter);
+            textoStock(p, dentro, QString::number(posicion), fuenteStock(Peso::semibold, 8.5), kGris, Qt::AlignCenter);
             break;
         case 1:
             if (item.variante && !item.variante->isEmpty()) {
-                texto(p, QRectF(dentro.x(), y + 4, dentro.width(), 13), item.nombre, fuente(Peso::semibold, 9), kNegro,
+                textoStock(p, QRectF(dentro.x(), y + 4, dentro.width(), 13), item.nombre, fuenteStock(Peso::semibold, 9), kNegro,
                       Qt::AlignLeft | Qt::AlignVCenter);
-                texto(p, QRectF(dentro.x(), y + 17, dentro.width(), 11), u"Presentación: "_s + *item.variante,
-                      fuente(Peso::regular, 8), kCielo, Qt::AlignLeft | Qt::AlignVCenter);
+                textoStock(p, QRectF(dentro.x(), y + 17, dentro.width(), 11), u"Presentación: "_s + *item.variante,
+                      fuenteStock(Peso::regular, 8), kCielo, Qt::AlignLeft | Qt::AlignVCenter);
             } else {
-                texto(p, dentro, item.nombre, fuente(Peso::semibold, 9), kNegro, Qt::AlignLeft | Qt::AlignVCenter);
+                textoStock(p, dentro, item.nombre, fuenteStock(Peso::semibold, 9), kNegro, Qt::AlignLeft | Qt::AlignVCenter);
             }
             break;
         case 2:
-            texto(p, dentro, item.categoria.value_or(u"General"_s), fuente(Peso::regular, 8.5), kGris,
+            textoStock(p, dentro, item.categoria.value_or(u"General"_s), fuenteStock(Peso::regular, 8.5), kGris,
                   Qt::AlignLeft | Qt::AlignVCenter);
             break;
         case 3:
-            texto(p, dentro, item.sku && !item.sku->isEmpty() ? *item.sku : u"—"_s, fuenteMono(8), kNegro,
+            textoStock(p, dentro, item.sku && !item.sku->isEmpty() ? *item.sku : u"—"_s, fuenteMono(8), kNegro,
                   Qt::AlignLeft | Qt::AlignVCenter);
             break;
         case 4: {
@@ -200,14 +200,14 @@ void dibujarFila(QPainter& p, double y, int posicion, const StockReportItem& ite
                                                : QString::number(qint64(std::trunc(item.stock))) + u' ' + item.unidad;
             const QColor fondo = item.agotado ? QColor(0xFEE2E2) : item.bajoStock ? QColor(0xFEF3C7) : QColor(0xDCFCE7);
             const QColor tinta = item.agotado ? kRojo : item.bajoStock ? kAmbar : QColor(0x16A34A);
-            const QFont f = fuente(Peso::bold, 8);
+            const QFont f = fuenteStock(Peso::bold, 8);
             const double ancho = QFontMetricsF(f).horizontalAdvance(valor) + 12;
             const QRectF badge(celda.center().x() - ancho / 2, celda.center().y() - 7, ancho, 14);
             p.setPen(Qt::NoPen);
             p.setBrush(fondo);
             p.drawRoundedRect(badge, 4, 4);
             p.setBrush(Qt::NoBrush);
-            texto(p, badge, valor, f, tinta, Qt::AlignCenter);
+            textoStock(p, badge, valor, f, tinta, Qt::AlignCenter);
             break;
         }
         case 5:
@@ -258,15 +258,15 @@ QByteArray StockReportPdfService::generatePdfAt(const QString& ordenLabel, const
     ReportFonts::get();  // fails before anything is written
 
     // Page breaks first, so every footer knows the page count.
-    const double inicioCuerpo = kMargen + kAltoEncabezado;
-    const double finCuerpo = kAlto - kMargen - kAltoPie;
+    const double inicioCuerpo = kMargenHoja + kAltoEncabezadoHoja;
+    const double finCuerpo = kAltoHoja - kMargenHoja - kAltoPieHoja;
     QList<QList<int>> paginas{{}};
-    double y = inicioCuerpo + kAltoCabeceraTabla;
+    double y = inicioCuerpo + kAltoCabeceraHoja;
     for (int i = 0; i < items.size(); ++i) {
         const double alto = altoFila(items.at(i));
         if (y + alto > finCuerpo && !paginas.last().isEmpty()) {
             paginas.append(QList<int>());
-            y = inicioCuerpo + kAltoCabeceraTabla;
+            y = inicioCuerpo + kAltoCabeceraHoja;
         }
         paginas.last().append(i);
         y += alto;
@@ -287,20 +287,20 @@ QByteArray StockReportPdfService::generatePdfAt(const QString& ordenLabel, const
         p.setRenderHint(QPainter::Antialiasing);
         for (int n = 0; n < paginas.size(); ++n) {
             if (n > 0) writer.newPage();
-            dibujarEncabezado(p, fecha, nombreNegocio, generadoPor, ordenLabel, int(items.size()), agotados, bajos);
+            dibujarEncabezadoStock(p, fecha, nombreNegocio, generadoPor, ordenLabel, int(items.size()), agotados, bajos);
             if (items.isEmpty()) {
-                texto(p, QRectF(kMargen, inicioCuerpo + 20, kAncho - 2 * kMargen, 24),
+                textoStock(p, QRectF(kMargenHoja, inicioCuerpo + 20, kAnchoHoja - 2 * kMargenHoja, 24),
                       u"No hay productos que requieran resurtido con los filtros seleccionados."_s,
-                      fuente(Peso::regular, 12), kGris, Qt::AlignCenter);
+                      fuenteStock(Peso::regular, 12), kGris, Qt::AlignCenter);
             } else {
-                dibujarCabeceraTabla(p, inicioCuerpo);
-                double fy = inicioCuerpo + kAltoCabeceraTabla;
+                dibujarCabeceraStock(p, inicioCuerpo);
+                double fy = inicioCuerpo + kAltoCabeceraHoja;
                 for (int i : paginas.at(n)) {
                     dibujarFila(p, fy, i + 1, items.at(i));
                     fy += altoFila(items.at(i));
                 }
             }
-            dibujarPie(p, n + 1, int(paginas.size()));
+            dibujarPieStock(p, n + 1, int(paginas.size()));
         }
     }
     return bytes;

@@ -22,13 +22,13 @@
 #include "domain/errors/error_text.h"
 #include "domain/errors/format_exception.h"
 #include "domain/repositories/cortes_caja_repository.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 using backendkit::BackendRequestError;
 
 namespace {
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 // A kitchen ticket that does not land in time does not hold up the queue.
 constexpr std::chrono::seconds kLimiteKds{3};
@@ -136,14 +136,14 @@ QCoro::Task<> SyncManager::triggerSync() {
             try {
                 co_await cortes_->sincronizarCortesPendientes();
             } catch (const std::exception& e) {
-                logLine(u"[SyncManager] Error sincronizando cortes pendientes: "_s + errorText(e));
+                Registro::advertencia(u"[SyncManager] Error sincronizando cortes pendientes: "_s + errorText(e));
             }
         }
         if (registro_) {
             try {
                 co_await registro_->enviarPendientes();
             } catch (const std::exception& e) {
-                logLine(u"[SyncManager] Error enviando registros de actividad pendientes: "_s + errorText(e));
+                Registro::advertencia(u"[SyncManager] Error enviando registros de actividad pendientes: "_s + errorText(e));
             }
         }
         const QList<VentaCache> cola = co_await local_.getUnsyncedVentas();
@@ -173,7 +173,7 @@ QCoro::Task<> SyncManager::triggerSync() {
             }
             if (error) {
                 const QString texto = errorText(error);
-                logLine(u"[SyncManager] Error sincronizando venta "_s + row->idVenta + u": "_s + texto);
+                Registro::advertencia(u"[SyncManager] Error sincronizando venta "_s + row->idVenta + u": "_s + texto);
                 registrarError(*row, texto);
             }
         }
@@ -198,7 +198,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
             errorCrear = std::current_exception();
         }
         if (errorCrear) {
-            logLine(u"[SyncManager] Intento crearPedido falló ("_s + row.idVenta + u"), intentando fetchVenta: "_s +
+            Registro::advertencia(u"[SyncManager] Intento crearPedido falló ("_s + row.idVenta + u"), intentando fetchVenta: "_s +
                     errorText(errorCrear));
         }
     }
@@ -218,7 +218,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
             // Only a row with nothing to send is dropped; a draft or a charge stays
             // queued with its error for the user to see.
             if (!conDraft && !row.cobroJson) {
-                logLine(u"[SyncManager] Venta huérfana sin registro en Supabase ni draft válido ("_s + row.idVenta +
+                Registro::advertencia(u"[SyncManager] Venta huérfana sin registro en Supabase ni draft válido ("_s + row.idVenta +
                         u"). Purgando de la cola offline..."_s);
                 co_await local_.marcarComoSincronizada(row.idVenta);
                 limpiarError(row.idVenta);
@@ -241,7 +241,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
             sinCorte = true;
         }
         if (sinCorte) {
-            logLine(u"[SyncManager] idCorte ("_s + cobro.idCorte.value_or(QString()) +
+            Registro::advertencia(u"[SyncManager] idCorte ("_s + cobro.idCorte.value_or(QString()) +
                     u") no existe en cortes_caja. Reintentando cobro con idCorte: null..."_s);
             cobro.idCorte.reset();
             co_await remote_.cobrarPedido(cobro);
@@ -257,7 +257,7 @@ QCoro::Task<> SyncManager::sincronizarFila(VentaCache row) {
 
     // 5. Sent, unless a charge was queued on the row while this replay ran.
     const bool marcada = co_await local_.marcarComoSincronizadaSiSinCambios(row.idVenta, row.cobroJson);
-    if (!marcada) logLine(u"[SyncManager] La venta "_s + row.idVenta + u" cambió durante la sincronización; queda en cola"_s);
+    if (!marcada) Registro::advertencia(u"[SyncManager] La venta "_s + row.idVenta + u" cambió durante la sincronización; queda en cola"_s);
     limpiarError(row.idVenta);
     co_await updatePendingCount();
 }
@@ -271,7 +271,7 @@ QCoro::Task<> SyncManager::publicarTicket(const VentaCache& row, const Venta& ve
         }
         co_await TimeLimit::run(kds_.publicarTicket(lineas, venta), kLimiteKds);
     } catch (const std::exception& e) {
-        logLine(u"[SyncManager] fallo publicando al KDS en sincronización: "_s + errorText(e));
+        Registro::advertencia(u"[SyncManager] fallo publicando al KDS en sincronización: "_s + errorText(e));
     }
 }
 
@@ -285,7 +285,7 @@ QCoro::Task<> SyncManager::sincronizarUnaPorUna(QList<VentaCache> rows) {
         }
         if (error) {
             const QString texto = errorText(error);
-            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+            Registro::advertencia(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
             registrarError(row, texto);
         }
     }
@@ -301,7 +301,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
             if (row.cobroJson) v.cobro = cobroEncolado(row);
         } catch (const std::exception& e) {
             // An unreadable queued charge stays queued with its error; the others go.
-            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + errorText(e));
+            Registro::advertencia(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + errorText(e));
             registrarError(row, errorText(e));
             continue;
         }
@@ -329,7 +329,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
         fallo = std::current_exception();
     }
     if (sinFuncion) {
-        logLine(u"[SyncManager] El servidor no recibe ventas en lote; se envían una por una"_s);
+        Registro::advertencia(u"[SyncManager] El servidor no recibe ventas en lote; se envían una por una"_s);
         sinLote_ = true;
         co_await sincronizarUnaPorUna(std::move(rows));
         co_return;
@@ -338,7 +338,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
         // The server refused the call as a whole: each sale goes alone, so one that
         // cannot be sent is reported by itself and the others land (each is sent
         // under its own ids, so what the call may have done is not done twice).
-        logLine(u"[SyncManager] El envío en lote falló; se envían una por una: "_s + errorText(fallo));
+        Registro::advertencia(u"[SyncManager] El envío en lote falló; se envían una por una: "_s + errorText(fallo));
         co_await sincronizarUnaPorUna(std::move(rows));
         co_return;
     }
@@ -346,7 +346,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
         // No answer: nothing of the call is known to have landed and every sale stays queued.
         const QString texto = errorText(fallo);
         for (const VentaCache& row : rows) {
-            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+            Registro::advertencia(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
             registrarError(row, texto);
         }
         co_return;
@@ -368,7 +368,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
             // Only a row with nothing to send is dropped; a draft or a charge stays
             // queued with its error for the user to see.
             if (it->error->code() == u"P0002"_s && !tieneDraft(row) && !row.cobroJson) {
-                logLine(u"[SyncManager] Venta huérfana sin registro en Supabase ni draft válido ("_s + row.idVenta +
+                Registro::advertencia(u"[SyncManager] Venta huérfana sin registro en Supabase ni draft válido ("_s + row.idVenta +
                         u"). Purgando de la cola offline..."_s);
                 co_await local_.marcarComoSincronizada(row.idVenta);
                 limpiarError(row.idVenta);
@@ -376,7 +376,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
             }
             const QString texto = it->error->code() == u"P0002"_s ? u"El servidor no tiene la venta "_s + row.idVenta
                                                                    : errorText(*it->error);
-            logLine(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
+            Registro::advertencia(u"[SyncManager] Error sincronizando venta "_s + row.idVenta + u": "_s + texto);
             registrarError(row, texto);
             continue;
         }
@@ -390,7 +390,7 @@ QCoro::Task<> SyncManager::sincronizarLote(QList<VentaCache> rows) {
     const QStringList cambiadas = co_await local_.registrarRecibidas(recibidas);
     for (const VentasLocalDataSource::VentaRecibida& r : recibidas) {
         if (cambiadas.contains(r.venta.idVenta))
-            logLine(u"[SyncManager] La venta "_s + r.venta.idVenta + u" cambió durante la sincronización; queda en cola"_s);
+            Registro::advertencia(u"[SyncManager] La venta "_s + r.venta.idVenta + u" cambió durante la sincronización; queda en cola"_s);
         limpiarError(r.venta.idVenta);
     }
     co_await updatePendingCount();

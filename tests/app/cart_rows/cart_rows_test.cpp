@@ -46,7 +46,7 @@ public:
     QList<ClienteVehiculo> updates;
 };
 
-Producto lavado() {
+Producto lavadoDeFila() {
     Producto p = cart_phone::pieza(u"lav-1"_s, u"Lavado completo"_s, 150);
     p.modalidadServicio = u"autolavado"_s;
     return p;
@@ -326,7 +326,7 @@ TEST_F(CartRows, WideCustomerRowCarriesTheCarWashVehicle) {
     TabletClienteRow row(ctx(), false);
     row.show();
     EXPECT_FALSE(row.asignarVehiculo()->isVisibleTo(&row));
-    cart.addConfiguracion(lavado(), {}, 1);
+    cart.addConfiguracion(lavadoDeFila(), {}, 1);
     ASSERT_TRUE(cart.hasAutolavado());
     ASSERT_TRUE(row.asignarVehiculo()->isVisibleTo(&row));
     EXPECT_EQ(row.asignarVehiculo()->text().trimmed().endsWith(u"Asignar vehículo requerido"_s), true);
@@ -354,7 +354,7 @@ TEST_F(CartRows, VehicleBadgeTextsMatsAndBodyType) {
     // A vehicle without a car-wash line: no badge.
     cart.setVehiculo(vehiculo(u"v1"_s, u"Rojo"_s, u"ABC123"_s), 0);
     EXPECT_FALSE(badge->isVisible());
-    cart.addConfiguracion(lavado(), {}, 1);
+    cart.addConfiguracion(lavadoDeFila(), {}, 1);
     cart.setVehiculo(vehiculo(u"v1"_s, u"Rojo"_s, u"ABC123"_s), 0);
     ASSERT_TRUE(badge->isVisible());
     EXPECT_EQ(badge->tamano(), u"Sedán"_s);

@@ -31,7 +31,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 // Rows of this test, removed afterwards.
 struct Filas {

@@ -29,7 +29,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 QCoro::Task<> abrirDialogo(AppContainer* c, QWidget* ctx, bool* cerrado, std::optional<ServiciosMovimientoCaja> s) {
     if (s) co_await mostrarDialogoRegistrarMovimientoCaja(*c, ctx, *s);

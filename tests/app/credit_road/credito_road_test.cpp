@@ -41,7 +41,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 // Carla's phone, this process's own: a customer's phone is unique across businesses.
 const QString& telefonoDeCarla() {
     static const QString t = [] {

@@ -80,7 +80,7 @@ public:
     bool listo = false;
 };
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 // The test's own business: the customers and debts it writes are seen, and cleared, by
 // no other test running beside it.

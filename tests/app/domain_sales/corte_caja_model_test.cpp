@@ -13,13 +13,13 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject jsonCorte(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 constexpr const char* kCorte = R"({"id_corte":"c1","id_negocio":"n1","id_usuario":"u1",
     "fecha_apertura":"2026-04-01T08:00:00Z","fondo_inicial":500,"estado":"abierta"})";
 
 TEST(CorteCajaModel, CashierNameFromFirstJoinThatIsAMap) {
-    QJsonObject row = json(kCorte);
+    QJsonObject row = jsonCorte(kCorte);
     row.insert(QStringLiteral("empleados_negocio"), QJsonObject{});
     row.insert(QStringLiteral("profiles"), QJsonObject{{QStringLiteral("display_name"), QStringLiteral("Ana")}});
     EXPECT_FALSE(CorteCajaModel::fromJson(row).nombreUsuario.has_value());
@@ -30,7 +30,7 @@ TEST(CorteCajaModel, CashierNameFromFirstJoinThatIsAMap) {
 }
 
 TEST(CorteCajaModel, FlagsStateAndDates) {
-    QJsonObject row = json(kCorte);
+    QJsonObject row = jsonCorte(kCorte);
     row.insert(QStringLiteral("es_superadmin"), 1);
     row.insert(QStringLiteral("estado"), QStringLiteral("Cerrada"));
     CorteCaja c = CorteCajaModel::fromJson(row);
@@ -51,7 +51,7 @@ TEST(CorteCajaModel, FlagsStateAndDates) {
 }
 
 TEST(CorteCajaModel, CachedCopyRoundTrips) {
-    QJsonObject row = json(kCorte);
+    QJsonObject row = jsonCorte(kCorte);
     row.insert(QStringLiteral("fecha_cierre"), QStringLiteral("2026-04-01T20:00:00"));
     row.insert(QStringLiteral("total_tarjeta"), 120.5);
     const CorteCaja c = CorteCajaModel::fromJson(row).copyWith(QStringLiteral("Ana"));
@@ -68,8 +68,8 @@ TEST(CorteCajaModel, CachedCopyRoundTrips) {
 }
 
 TEST(CorteCajaModel, RejectsBadRows) {
-    EXPECT_THROW(CorteCajaModel::fromJson(json(R"({"id_corte":"c","id_negocio":"n","id_usuario":"u"})")), FormatException);
-    QJsonObject row = json(kCorte);
+    EXPECT_THROW(CorteCajaModel::fromJson(jsonCorte(R"({"id_corte":"c","id_negocio":"n","id_usuario":"u"})")), FormatException);
+    QJsonObject row = jsonCorte(kCorte);
     row.insert(QStringLiteral("total_efectivo"), QStringLiteral("100"));
     EXPECT_THROW(CorteCajaModel::fromJson(row), FormatException);
 }
@@ -78,7 +78,7 @@ constexpr const char* kMov = R"({"id_movimiento":"m","id_corte":"c","id_negocio"
     "monto":80,"tipo":" Salida ","concepto":"Gas","creado_en":"2026-04-01T10:00:00Z","subtipo_salida":"gasto_general"})";
 
 TEST(MovimientoCajaModel, ReadsAndWrites) {
-    const MovimientoCaja m = MovimientoCajaModel::fromJson(json(kMov));
+    const MovimientoCaja m = MovimientoCajaModel::fromJson(jsonCorte(kMov));
     EXPECT_EQ(m.tipo, TipoMovimientoCaja::salida);
     EXPECT_EQ(m.metodoPago, QStringLiteral("transferencia"));
     const QJsonObject out = MovimientoCajaModel::toJson(m);
@@ -90,26 +90,26 @@ TEST(MovimientoCajaModel, ReadsAndWrites) {
 }
 
 TEST(MovimientoCajaModel, Rejects) {
-    QJsonObject row = json(kMov);
+    QJsonObject row = jsonCorte(kMov);
     row.insert(QStringLiteral("tipo"), QStringLiteral("retiro"));
     EXPECT_THROW(MovimientoCajaModel::fromJson(row), ArgumentException);
-    row = json(kMov);
+    row = jsonCorte(kMov);
     row.remove(QStringLiteral("concepto"));
     EXPECT_THROW(MovimientoCajaModel::fromJson(row), FormatException);
-    row = json(kMov);
+    row = jsonCorte(kMov);
     row.insert(QStringLiteral("monto"), QStringLiteral("80"));
     EXPECT_THROW(MovimientoCajaModel::fromJson(row), FormatException);
 }
 
 TEST(PropinasModels, Defaults) {
-    const DeudaPropina d = DeudaPropinaModel::fromJson(json(R"({"id_usuario":42,"deuda_pendiente":15.5})"));
+    const DeudaPropina d = DeudaPropinaModel::fromJson(jsonCorte(R"({"id_usuario":42,"deuda_pendiente":15.5})"));
     EXPECT_EQ(d.idUsuario, QStringLiteral("42"));
     EXPECT_EQ(d.nombre, QStringLiteral("Empleado"));
     EXPECT_EQ(d.deudaPendiente, 15.5);
-    EXPECT_THROW(DeudaPropinaModel::fromJson(json(R"({"total_ganadas":"10"})")), FormatException);
+    EXPECT_THROW(DeudaPropinaModel::fromJson(jsonCorte(R"({"total_ganadas":"10"})")), FormatException);
     const QDateTime ahora(QDate(2026, 2, 2), QTime(9, 0));
     ScopedClock clock(ahora);
-    const MovimientoPropinaHistorial h = MovimientoPropinaHistorialModel::fromJson(json(R"({"fecha":"no es fecha"})"));
+    const MovimientoPropinaHistorial h = MovimientoPropinaHistorialModel::fromJson(jsonCorte(R"({"fecha":"no es fecha"})"));
     EXPECT_EQ(h.fecha, ahora);
     EXPECT_TRUE(h.esAbono());
     EXPECT_EQ(h.metodoPago, QStringLiteral("efectivo"));

@@ -12,15 +12,15 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject jsonCredito(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(DeudaItem, SaldoBelowATenthOfACentavoIsZero) {
-    EXPECT_EQ(DeudaItem::fromMap(json(R"({"total":300,"monto_pagado":300.0004})")).saldo, 0);
-    EXPECT_EQ(DeudaItem::fromMap(json(R"({"total":300,"monto_pagado":120})")).saldo, 180);
-    EXPECT_THROW(DeudaItem::fromMap(json(R"({"total":"300"})")), FormatException);
+    EXPECT_EQ(DeudaItem::fromMap(jsonCredito(R"({"total":300,"monto_pagado":300.0004})")).saldo, 0);
+    EXPECT_EQ(DeudaItem::fromMap(jsonCredito(R"({"total":300,"monto_pagado":120})")).saldo, 180);
+    EXPECT_THROW(DeudaItem::fromMap(jsonCredito(R"({"total":"300"})")), FormatException);
     const QDateTime ahora(QDate(2026, 1, 1), QTime(0, 0));
     ScopedClock clock(ahora);
-    const DeudaItem d = DeudaItem::fromMap(json(R"({"id_venta":7,"creado_en":"x","detalles_venta":[{"a":1},2]})"));
+    const DeudaItem d = DeudaItem::fromMap(jsonCredito(R"({"id_venta":7,"creado_en":"x","detalles_venta":[{"a":1},2]})"));
     EXPECT_EQ(d.creadoEn, ahora);
     EXPECT_EQ(d.idVenta, QStringLiteral("7"));
     EXPECT_EQ(d.detalles.size(), 1);
@@ -42,7 +42,7 @@ TEST(ValeCliente, PendingAndTotals) {
     c.saldo = 50;
     EXPECT_DOUBLE_EQ(c.totalValesAdeudado(), 400);
     EXPECT_DOUBLE_EQ(c.totalDeudaConsolidada(), 450);
-    const ValeCliente leido = ValeCliente::fromMap(json(R"({"monto":10})"));
+    const ValeCliente leido = ValeCliente::fromMap(jsonCredito(R"({"monto":10})"));
     EXPECT_EQ(leido.nombreCliente, QStringLiteral("Cliente"));
     EXPECT_EQ(leido.concepto, QStringLiteral("Vale en efectivo"));
     EXPECT_TRUE(leido.esPendiente());
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Duracion, ::testing::Values(
     testing_support::nombresDeCasos([](const auto& c) { return testing_support::juntar(c.segundos, "segundos"); }));
 
 TEST(EstadisticaTiempoLavadoModel, PeriodsAndFallbackKey) {
-    const EstadisticaTiempoLavado e = EstadisticaTiempoLavadoModel::fromJson(json(R"({
+    const EstadisticaTiempoLavado e = EstadisticaTiempoLavadoModel::fromJson(jsonCredito(R"({
         "dia":{"total_lavados":3,"promedio_segundos":754.2},"mes":5,
         "6_meses":{"total_lavados":40.0,"promedio_segundos":3660}})"));
     EXPECT_EQ(e.dia.totalLavados, 3);
@@ -101,7 +101,7 @@ TEST(EstadisticaTiempoLavadoModel, PeriodsAndFallbackKey) {
     const QJsonObject out = EstadisticaTiempoLavadoModel::toJson(e);
     EXPECT_TRUE(out.contains(QStringLiteral("seis_meses")));
     EXPECT_EQ(EstadisticaTiempoLavadoModel::fromJson(out).seisMeses.promedioSegundos, 3660);
-    EXPECT_THROW(EstadisticaTiempoLavadoModel::fromJson(json(R"({"dia":{"total_lavados":"3"}})")), FormatException);
+    EXPECT_THROW(EstadisticaTiempoLavadoModel::fromJson(jsonCredito(R"({"dia":{"total_lavados":"3"}})")), FormatException);
 }
 
 TEST(PuntoGrafica, TextForm) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject jsonCupon(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 struct DescuentoCase { const char* tipo; double valor; double minimo; double monto; double esperado; };
 class CuponDescuento : public ::testing::TestWithParam<DescuentoCase> {};
@@ -50,7 +50,7 @@ TEST(Cupon, EsVigente) {
 }
 
 TEST(CuponModel, ReadsAndWrites) {
-    const Cupon c = CuponModel::fromJson(json(R"({"id_cupon":"k","id_negocio":"n","nombre":"Diez","codigo":"DIEZ",
+    const Cupon c = CuponModel::fromJson(jsonCupon(R"({"id_cupon":"k","id_negocio":"n","nombre":"Diez","codigo":"DIEZ",
         "tipo_descuento":"porcentaje","valor":"10","compra_minima":"nada","stock_maximo":5,
         "fecha_limite":"2026-07-01T06:00:00Z","creado_en":"2026-01-01T00:00:00Z"})"));
     EXPECT_EQ(c.valor, 10);
@@ -66,7 +66,7 @@ TEST(CuponModel, ReadsAndWrites) {
     Cupon nuevo = c;
     nuevo.idCupon.clear();
     EXPECT_FALSE(CuponModel::toJson(nuevo).contains(QStringLiteral("id_cupon")));
-    EXPECT_THROW(CuponModel::fromJson(json(R"({"id_cupon":"k","id_negocio":"n","nombre":"x","codigo":"c",
+    EXPECT_THROW(CuponModel::fromJson(jsonCupon(R"({"id_cupon":"k","id_negocio":"n","nombre":"x","codigo":"c",
         "tipo_descuento":"monto","creado_en":"2026-01-01T00:00:00Z"})")), FormatException);
 }
 

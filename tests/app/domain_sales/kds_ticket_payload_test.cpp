@@ -13,11 +13,11 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject jsonKds(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 QJsonObject op(const char* nombre) { return QJsonObject{{QStringLiteral("nombre"), QString::fromUtf8(nombre)}}; }
 
-DetalleVentaDraft linea(const char* nombre) {
+DetalleVentaDraft lineaKds(const char* nombre) {
     DetalleVentaDraft d;
     d.idProducto = QStringLiteral("p");
     d.nombreProducto = QString::fromUtf8(nombre);
@@ -31,7 +31,7 @@ TEST(KdsTicketPayload, TakeAwayNode) {
     a.tipoEntrega = TipoEntrega::llevar;
     a.nombreCliente = QStringLiteral("Ana");
     a.createdAt = QDateTime::fromMSecsSinceEpoch(1700000000123);
-    a.items = {{QStringLiteral("d1"), linea("Taco")}, {QStringLiteral("d2"), linea("Agua")}};
+    a.items = {{QStringLiteral("d1"), lineaKds("Taco")}, {QStringLiteral("d2"), lineaKds("Agua")}};
     const QJsonObject node = KdsTicketPayload::fromDraft(a);
     EXPECT_EQ(node.value(QStringLiteral("tipoEntrega")).toString(), QStringLiteral("llevar"));
     EXPECT_TRUE(node.value(QStringLiteral("mesa")).isNull());
@@ -63,7 +63,7 @@ TEST(KdsTicketPayload, MetaItemsAndScheduledRoundTrip) {
     a.createdAt = QDateTime(QDate(2026, 5, 20), QTime(12, 0, 0, 999));
     a.agendadoPara = QDateTime(QDate(2026, 5, 20), QTime(18, 30));
     a.subTipoEntrega = QStringLiteral("pasa");
-    a.items = {{QStringLiteral("d1"), linea("Corte")}};
+    a.items = {{QStringLiteral("d1"), lineaKds("Corte")}};
     a.metaItems = QHash<QString, KdsTicketPayload::MetaItem>{{QStringLiteral("d1"), {true, false}}};
     const QJsonObject node = KdsTicketPayload::fromDraft(a);
     EXPECT_EQ(node.value(QStringLiteral("agendadoPara")).toString(), QStringLiteral("2026-05-21T00:30:00.000Z"));
@@ -84,13 +84,13 @@ TEST(KdsTicketPayload, ReadsSparseNodes) {
     const QDateTime ahora(QDate(2026, 1, 2), QTime(3, 4));
     ScopedClock clock(ahora);
     const TicketKds t = KdsTicketPayload::toTicket(QStringLiteral("k"),
-        json(R"({"tipoEntrega":"servicio","folio":12,"mesa":5})"));
+        jsonKds(R"({"tipoEntrega":"servicio","folio":12,"mesa":5})"));
     EXPECT_EQ(t.createdAt, ahora);
     EXPECT_TRUE(t.items.isEmpty());
     EXPECT_EQ(t.tipoEntrega, TipoEntrega::agendar);
     EXPECT_EQ(t.folio, QStringLiteral("12"));
     EXPECT_EQ(t.mesa, QStringLiteral("5"));
-    const TicketKds u = KdsTicketPayload::toTicket(QStringLiteral("k"), json(R"({"items":{"d":{"nombre":"X"}}})"));
+    const TicketKds u = KdsTicketPayload::toTicket(QStringLiteral("k"), jsonKds(R"({"items":{"d":{"nombre":"X"}}})"));
     EXPECT_EQ(u.items[0].qty, 1);
     EXPECT_EQ(u.tipoEntrega, TipoEntrega::local);
 }
@@ -98,7 +98,7 @@ TEST(KdsTicketPayload, ReadsSparseNodes) {
 struct BadNode { const char* node; };
 class KdsTicketRejects : public ::testing::TestWithParam<BadNode> {};
 TEST_P(KdsTicketRejects, Raises) {
-    EXPECT_ANY_THROW(KdsTicketPayload::toTicket(QStringLiteral("k"), json(GetParam().node))) << GetParam().node;
+    EXPECT_ANY_THROW(KdsTicketPayload::toTicket(QStringLiteral("k"), jsonKds(GetParam().node))) << GetParam().node;
 }
 INSTANTIATE_TEST_SUITE_P(Casos, KdsTicketRejects, ::testing::Values(
     BadNode{R"({"tipoEntrega":"mostrador"})"}, BadNode{R"({"items":[1]})"}, BadNode{R"({"items":{"d":3}})"},
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, KdsTicketRejects, ::testing::Values(
     testing_support::nombresDeCasos([](const auto& c) { return c.node; }));
 
 TEST(KdsTicketPayload, UnknownModalityIsAnArgumentError) {
-    EXPECT_THROW(KdsTicketPayload::toTicket(QStringLiteral("k"), json(R"({"tipoEntrega":"mostrador"})")),
+    EXPECT_THROW(KdsTicketPayload::toTicket(QStringLiteral("k"), jsonKds(R"({"tipoEntrega":"mostrador"})")),
                  ArgumentException);
 }
 

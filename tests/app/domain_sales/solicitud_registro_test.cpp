@@ -10,7 +10,7 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject jsonSolicitud(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(SolicitudCancelacionModel, SparseNode) {
     const QDateTime ahora(QDate(2026, 3, 3), QTime(8, 0));
@@ -25,11 +25,11 @@ TEST(SolicitudCancelacionModel, SparseNode) {
 }
 
 TEST(SolicitudCancelacionModel, TypesAndCopy) {
-    EXPECT_THROW(SolicitudCancelacionModel::fromJson(QStringLiteral("s"), json(R"({"total":"10"})")), FormatException);
-    EXPECT_THROW(SolicitudCancelacionModel::fromJson(QStringLiteral("s"), json(R"({"creadoEn":"ayer"})")), FormatException);
-    EXPECT_THROW(SolicitudCancelacionModel::fromJson(QStringLiteral("s"), json(R"({"autorizadoEn":1.5})")), FormatException);
+    EXPECT_THROW(SolicitudCancelacionModel::fromJson(QStringLiteral("s"), jsonSolicitud(R"({"total":"10"})")), FormatException);
+    EXPECT_THROW(SolicitudCancelacionModel::fromJson(QStringLiteral("s"), jsonSolicitud(R"({"creadoEn":"ayer"})")), FormatException);
+    EXPECT_THROW(SolicitudCancelacionModel::fromJson(QStringLiteral("s"), jsonSolicitud(R"({"autorizadoEn":1.5})")), FormatException);
     const SolicitudCancelacion s = SolicitudCancelacionModel::fromJson(QStringLiteral("s"),
-        json(R"({"tipo":"parcial","itemsEliminados":[1,"Taco"],"creadoEn":1700000000000,"total":90,
+        jsonSolicitud(R"({"tipo":"parcial","itemsEliminados":[1,"Taco"],"creadoEn":1700000000000,"total":90,
                  "draftJson":"{}","motivoRechazo":"antes","totalNuevo":60})"));
     EXPECT_EQ(s.itemsEliminados, (QStringList{QStringLiteral("1"), QStringLiteral("Taco")}));
     EXPECT_EQ(s.creadoEn.toMSecsSinceEpoch(), 1700000000000);
@@ -49,7 +49,7 @@ TEST(RegistroActividadModel, LenientRead) {
     const QDateTime ahora(QDate(2026, 3, 3), QTime(8, 0));
     ScopedClock clock(ahora);
     const RegistroActividad e = RegistroActividadModel::fromMap(
-        json(R"({"monto":"50","creado_en":"no","detalles_json":[1],"folio":12})"));
+        jsonSolicitud(R"({"monto":"50","creado_en":"no","detalles_json":[1],"folio":12})"));
     EXPECT_EQ(e.monto, 0);
     EXPECT_EQ(e.creadoEn, ahora);
     EXPECT_TRUE(e.detallesJson.isEmpty());

@@ -15,12 +15,12 @@
 
 namespace {
 
-QJsonObject json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject jsonVenta(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(VentaModel, RowWithOnlyIdTakesDefaults) {
     const QDateTime ahora = QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc()).toLocalTime();
     ScopedClock clock(ahora);
-    const Venta v = VentaModel::fromJson(json(R"({"id_venta":"v1"})"));
+    const Venta v = VentaModel::fromJson(jsonVenta(R"({"id_venta":"v1"})"));
     EXPECT_EQ(v.idVenta, QStringLiteral("v1"));
     EXPECT_TRUE(v.folio.isEmpty());
     EXPECT_TRUE(v.idNegocio.isEmpty());
@@ -43,7 +43,7 @@ struct BadRow { const char* name; const char* row; bool format; };
 class VentaModelRejects : public ::testing::TestWithParam<BadRow> {};
 
 TEST_P(VentaModelRejects, WholeRowFails) {
-    const QJsonObject row = json(GetParam().row);
+    const QJsonObject row = jsonVenta(GetParam().row);
     if (GetParam().format)
         EXPECT_THROW(VentaModel::fromJson(row), FormatException) << GetParam().name;
     else
@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, VentaModelRejects, ::testing::Values(
 
 // The back end's folio column is a number; the local history stores it as text.
 TEST(VentaModel, FolioAsNumberOrText) {
-    EXPECT_EQ(VentaModel::fromJson(json(R"({"id_venta":"v","folio":1042})")).folio, QStringLiteral("1042"));
-    EXPECT_EQ(VentaModel::fromJson(json(R"({"id_venta":"v","folio":"OFF-1234"})")).folio, QStringLiteral("OFF-1234"));
+    EXPECT_EQ(VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","folio":1042})")).folio, QStringLiteral("1042"));
+    EXPECT_EQ(VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","folio":"OFF-1234"})")).folio, QStringLiteral("OFF-1234"));
 }
 
 TEST(VentaModel, UnknownStateMessageNamesTheText) {
     try {
-        VentaModel::fromJson(json(R"({"id_venta":"v","estado_venta":"pagada"})"));
+        VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","estado_venta":"pagada"})"));
         FAIL();
     } catch (const ArgumentException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("EstadoVenta desconocido: pagada"));
@@ -78,7 +78,7 @@ TEST(VentaModel, UnknownStateMessageNamesTheText) {
 }
 
 TEST(VentaModel, StatesMethodsAndAmounts) {
-    const Venta v = VentaModel::fromJson(json(R"({"id_venta":"v","tipo_entrega":"servicio",
+    const Venta v = VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","tipo_entrega":"servicio",
         "estado_venta":"Pagada","estado_pedido":"rechazado","metodo_pago":"  Tarjeta ",
         "total":"120.5","subtotal":100,"monto_pagado":40,"cambio":null,"personas":3.0,
         "es_redondeo_con_puntos":1,"items_mandado":["pan",2]})"));
@@ -91,12 +91,12 @@ TEST(VentaModel, StatesMethodsAndAmounts) {
     EXPECT_FALSE(v.esRedondeoConPuntos);
     EXPECT_EQ(v.itemsMandado, (QStringList{QStringLiteral("pan"), QStringLiteral("2")}));
     EXPECT_DOUBLE_EQ(v.saldoPendiente(), 80.5);
-    EXPECT_EQ(VentaModel::fromJson(json(R"({"id_venta":"v","metodo_pago":"vales"})")).metodoPago,
+    EXPECT_EQ(VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","metodo_pago":"vales"})")).metodoPago,
               MetodoPago::efectivo);
 }
 
 TEST(VentaModel, JoinsFillWhatTheRowLacks) {
-    const Venta v = VentaModel::fromJson(json(R"({"id_venta":"v","link_destino":"  ",
+    const Venta v = VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","link_destino":"  ",
         "mesas":{"nombre_mesa":"Terraza 2"},
         "clientes":[{"nombre":"Ana","telefono":"5551"}],
         "direcciones_cliente":{"calle_numero":"Reforma 10","colonia":"","referencias":"portón negro",
@@ -117,7 +117,7 @@ TEST(VentaModel, JoinsFillWhatTheRowLacks) {
 }
 
 TEST(VentaModel, RowWinsAndPhoneAsText) {
-    const Venta v = VentaModel::fromJson(json(R"({"id_venta":"v","telefono_cliente":5512345678,
+    const Venta v = VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","telefono_cliente":5512345678,
         "nombre_cliente_mostrador":"Mostrador","nombre_repartidor":"Fila",
         "clientes":{"nombre_completo":"Ana","telefono":"1"},
         "direcciones_cliente":{"calle_numero":"","colonia":""}})"));
@@ -125,13 +125,13 @@ TEST(VentaModel, RowWinsAndPhoneAsText) {
     EXPECT_EQ(v.nombreClienteMostrador, QStringLiteral("Mostrador"));
     EXPECT_EQ(v.nombreRepartidor, QStringLiteral("Fila"));
     EXPECT_FALSE(v.direccionEntregaSnapshot.has_value());
-    const Venta d = VentaModel::fromJson(json(R"({"id_venta":"v","clientes":[],
+    const Venta d = VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","clientes":[],
         "direcciones_cliente":[{"telefono_contacto":"777"}]})"));
     EXPECT_EQ(d.telefonoCliente, QStringLiteral("777"));
 }
 
 TEST(VentaModel, LinesHandedInWinOverJoin) {
-    const QJsonObject row = json(R"({"id_venta":"v","detalles_venta":[
+    const QJsonObject row = jsonVenta(R"({"id_venta":"v","detalles_venta":[
         {"id_detalle":"d1","id_venta":"v","cantidad":2,"precio_unitario":10,"subtotal":20},
         {"id_detalle":"d2","id_venta":"v"}]})");
     EXPECT_EQ(VentaModel::fromJson(row).detalles.size(), 2);
@@ -145,7 +145,7 @@ TEST(VentaModel, LinesHandedInWinOverJoin) {
 
 TEST(VentaModel, DatesReadToLocalTime) {
     testing_support::ScopedTimeZone tz("America/Mexico_City");
-    const Venta v = VentaModel::fromJson(json(R"({"id_venta":"v","creado_en":"2026-03-02T00:30:00+00:00",
+    const Venta v = VentaModel::fromJson(jsonVenta(R"({"id_venta":"v","creado_en":"2026-03-02T00:30:00+00:00",
         "agendado_para":"2026-03-05T18:30:00"})"));
     EXPECT_EQ(v.creadoEn.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(v.creadoEn.time(), QTime(18, 30));
@@ -174,11 +174,11 @@ TEST(VentaRecord, SaldoPendienteAndCopyWith) {
 TEST(VentaRecord, VehiculoDescripcion) {
     Venta v;
     EXPECT_FALSE(v.vehiculoDescripcion().has_value());
-    v.vehiculoSnapshot = json(R"({"marca_modelo":"Nissan Versa","color":"Gris","tipo_tamano":"sedan",
+    v.vehiculoSnapshot = jsonVenta(R"({"marca_modelo":"Nissan Versa","color":"Gris","tipo_tamano":"sedan",
         "placa":" abc123 ","foto_url":"  http://f/1.jpg "})");
     EXPECT_EQ(v.vehiculoDescripcion(), QStringLiteral("Nissan Versa Gris \u00B7 (Sedán) \u00B7 Placa: ABC123"));
     EXPECT_EQ(v.vehiculoFotoUrl(), QStringLiteral("http://f/1.jpg"));
-    v.vehiculoSnapshot = json(R"({"tipo_tamano":"camion"})");
+    v.vehiculoSnapshot = jsonVenta(R"({"tipo_tamano":"camion"})");
     EXPECT_EQ(v.vehiculoDescripcion(), QStringLiteral("(camion)"));
     v.vehiculoSnapshot = QJsonObject();
     EXPECT_FALSE(v.vehiculoDescripcion().has_value());
@@ -188,7 +188,7 @@ TEST(VentaRecord, VehiculoDescripcion) {
 struct LineaCase { const char* row; int cantidad; double precio; };
 class DetalleVentaNumbers : public ::testing::TestWithParam<LineaCase> {};
 TEST_P(DetalleVentaNumbers, CoercedLoosely) {
-    const DetalleVenta d = DetalleVentaModel::fromJson(json(GetParam().row));
+    const DetalleVenta d = DetalleVentaModel::fromJson(jsonVenta(GetParam().row));
     EXPECT_EQ(d.cantidad, GetParam().cantidad);
     EXPECT_DOUBLE_EQ(d.precioUnitario, GetParam().precio);
 }
@@ -200,17 +200,17 @@ INSTANTIATE_TEST_SUITE_P(Casos, DetalleVentaNumbers, ::testing::Values(
     testing_support::nombresDeCasos([](const auto& c) { return c.row; }));
 
 TEST(DetalleVentaModel, OptionsFlagsAndStrictness) {
-    const DetalleVenta d = DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v",
+    const DetalleVenta d = DetalleVentaModel::fromJson(jsonVenta(R"({"id_detalle":"d","id_venta":"v",
         "opciones":[{"nombre":"Queso"},"suelto",{"nombre":"Tocino","precio_adicional":5}]})"));
     ASSERT_EQ(d.opciones.size(), 2);
     EXPECT_EQ(d.opciones[1].value(QStringLiteral("nombre")).toString(), QStringLiteral("Tocino"));
     EXPECT_FALSE(d.preparado);
     EXPECT_FALSE(d.pagado);
     EXPECT_FALSE(d.subtotalPos.has_value());
-    EXPECT_TRUE(DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v","opciones":{"a":1}})")).opciones.isEmpty());
-    EXPECT_THROW(DetalleVentaModel::fromJson(json(R"({"id_detalle":"d"})")), FormatException);
-    EXPECT_THROW(DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v","preparado":"si"})")), FormatException);
-    EXPECT_THROW(DetalleVentaModel::fromJson(json(R"({"id_detalle":"d","id_venta":"v","notas_cocina":3})")), FormatException);
+    EXPECT_TRUE(DetalleVentaModel::fromJson(jsonVenta(R"({"id_detalle":"d","id_venta":"v","opciones":{"a":1}})")).opciones.isEmpty());
+    EXPECT_THROW(DetalleVentaModel::fromJson(jsonVenta(R"({"id_detalle":"d"})")), FormatException);
+    EXPECT_THROW(DetalleVentaModel::fromJson(jsonVenta(R"({"id_detalle":"d","id_venta":"v","preparado":"si"})")), FormatException);
+    EXPECT_THROW(DetalleVentaModel::fromJson(jsonVenta(R"({"id_detalle":"d","id_venta":"v","notas_cocina":3})")), FormatException);
 }
 
 }  // namespace

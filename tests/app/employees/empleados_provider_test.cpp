@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 struct Empleados : ::testing::Test {
     Device device;

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 struct Registro : ::testing::Test {
     Device device;

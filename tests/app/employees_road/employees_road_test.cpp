@@ -65,7 +65,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 void escribir(QLineEdit* e, const QString& t) {
     e->clear();

@@ -25,7 +25,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 QString producto(const CashWorld& w, const QString& nombre, const QString& unidad, double stock) {
     const QString id = BackendFixture::newUuid();

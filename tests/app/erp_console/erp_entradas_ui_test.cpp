@@ -41,7 +41,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 const QString kOrigen = BackendFixture::newUuid();
 const QString kDestino = BackendFixture::newUuid();
 const QString kPapeleria = BackendFixture::newUuid();

@@ -31,7 +31,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-auto& be() { return testing_support::BackendFixture::instance(); }
+using testing_support::be;
 
 // The demo business starts and ends without settings or groups.
 struct SinAjustesDemo {

@@ -34,7 +34,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-auto& be() { return testing_support::BackendFixture::instance(); }
+using testing_support::be;
 
 double enStock(const QString& nombre) {
     return be().queryOne(u"select en_stock from productos where nombre = $1 and id_negocio = $2::uuid"_s,

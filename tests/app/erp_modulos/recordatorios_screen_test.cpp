@@ -27,7 +27,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-auto& be() { return testing_support::BackendFixture::instance(); }
+using testing_support::be;
 
 QString fechaMx(QDate d) { return QLocale(u"es_MX"_s).toString(d, u"dd MMM yyyy"_s); }
 

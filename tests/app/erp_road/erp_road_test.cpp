@@ -50,7 +50,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 // The process's own business's copy of the demo category.
 QString categoriaBebidas() { return cash_cut::negocio().delDemo(u"d0000000-0000-4000-8000-000000000202"_s); }
 

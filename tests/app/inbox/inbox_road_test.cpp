@@ -38,7 +38,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 // An order as the consumer app writes it: two lines of a product now priced 200.
 QString pedidoDelCliente(const QString& producto, const QString& tipo, const QString& metodo, double total) {

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Venta venta(const QString& id) {
+Venta ventaDeLista(const QString& id) {
     Venta v;
     v.idVenta = id;
     v.folio = u"F-"_s + id;
@@ -30,7 +30,7 @@ struct Avisos {
 };
 
 TEST(PedidosListModel, RowsFollowThePositionsAndAnnounceOnlyWhatChanged) {
-    const QList<Venta> ventas{venta(u"a"_s), venta(u"b"_s), venta(u"c"_s)};
+    const QList<Venta> ventas{ventaDeLista(u"a"_s), ventaDeLista(u"b"_s), ventaDeLista(u"c"_s)};
     PedidosListModel model;
     Avisos avisos(model);
     const QList<qsizetype> filas{2, 0};

@@ -21,7 +21,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 struct Mundo {
     CashWorld w;

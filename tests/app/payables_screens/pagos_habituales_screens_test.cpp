@@ -31,7 +31,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 void limpiar() {
     be().exec(u"delete from erp_pagos_habituales where id_negocio = $1::uuid"_s, {cash_cut::negocio().id});

@@ -51,7 +51,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 QString anaId() { return cash_cut::negocio().cajero; }
 QString negocioId() { return cash_cut::negocio().id; }
 

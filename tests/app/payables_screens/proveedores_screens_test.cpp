@@ -26,7 +26,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 void limpiar() {
     be().exec(u"delete from erp_categorias where id_negocio = $1::uuid and id_proveedor is not null"_s, {cash_cut::negocio().id});

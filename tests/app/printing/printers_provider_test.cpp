@@ -19,7 +19,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-PrinterConfig impresora(const QString& id, PrinterType tipo, const QString& nombre = u"Caja"_s) {
+PrinterConfig impresoraDe(const QString& id, PrinterType tipo, const QString& nombre = u"Caja"_s) {
     PrinterConfig p;
     p.id = id;
     p.name = nombre;
@@ -28,7 +28,7 @@ PrinterConfig impresora(const QString& id, PrinterType tipo, const QString& nomb
     return p;
 }
 
-QStringList ids(const QList<PrinterConfig>& lista) {
+QStringList idsDe(const QList<PrinterConfig>& lista) {
     QStringList out;
     for (const PrinterConfig& p : lista) out << p.id;
     return out;
@@ -66,9 +66,9 @@ TEST(PrintersProvider, StoredListIsSplitByKindAndACorruptOneLoadsNothing) {
     await(d.prefs.setString(PrintersProvider::settingsKey(u"n1"_s), u"{\"showLogo\": false}"_s));
     PrintersProvider p(d.prefs, nullptr, {});
     p.initPrintServer(nullptr, u"n1"_s);
-    EXPECT_EQ(ids(p.state().localPrinters), QStringList{u"u1"_s});
-    EXPECT_EQ(ids(p.state().networkPrinters), QStringList{u"r1"_s});
-    EXPECT_EQ(ids(p.printers()), (QStringList{u"r1"_s, u"u1"_s}));  // network first
+    EXPECT_EQ(idsDe(p.state().localPrinters), QStringList{u"u1"_s});
+    EXPECT_EQ(idsDe(p.state().networkPrinters), QStringList{u"r1"_s});
+    EXPECT_EQ(idsDe(p.printers()), (QStringList{u"r1"_s, u"u1"_s}));  // network first
     EXPECT_FALSE(p.settings().showLogo);
     // Another business: the first one's printers and switches never show under it.
     p.initPrintServer(nullptr, u"n2"_s);
@@ -80,8 +80,8 @@ TEST(PrintersProvider, StoredListIsSplitByKindAndACorruptOneLoadsNothing) {
 TEST(PrintersProvider, LocalPrintersAreStampedAndAssignmentMovesAnEmployee) {
     Dispositivo d;
     PrintersProvider p(d.prefs, nullptr, [] { return std::optional<QString>(u"n1"_s); });
-    await(p.addPrinter(impresora(u"a"_s, PrinterType::usb, u"Cocina A"_s)));
-    await(p.addPrinter(impresora(u"b"_s, PrinterType::usb, u"Cocina B"_s)));
+    await(p.addPrinter(impresoraDe(u"a"_s, PrinterType::usb, u"Cocina A"_s)));
+    await(p.addPrinter(impresoraDe(u"b"_s, PrinterType::usb, u"Cocina B"_s)));
     ASSERT_EQ(p.printers().size(), 2);
     EXPECT_EQ(p.printers().first().deviceId, std::optional<QString>(p.deviceId()));
 
@@ -101,7 +101,7 @@ TEST(PrintersProvider, LocalPrintersAreStampedAndAssignmentMovesAnEmployee) {
 
     // Stored for the business and read back by the next start.
     PrintersProvider despues(d.prefs, nullptr, [] { return std::optional<QString>(u"n1"_s); });
-    EXPECT_EQ(ids(despues.printers()), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(idsDe(despues.printers()), (QStringList{u"a"_s, u"b"_s}));
     despues.limpiarPorCierreSesion();
     EXPECT_TRUE(despues.printers().isEmpty());
     EXPECT_EQ(despues.state().idNegocio, std::nullopt);
@@ -122,16 +122,16 @@ TEST(PrintersProviderLive, NetworkPrintersAreSharedBetweenDevicesOfTheBusiness) 
 
     const QString idRed = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString idUsb = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    await(a.addPrinter(impresora(idRed, PrinterType::network, u"Barra"_s)));
-    await(a.addPrinter(impresora(idUsb, PrinterType::usb)));
-    ASSERT_TRUE(waitUntil([&] { return ids(b.printers()).contains(idRed); }));
-    EXPECT_FALSE(ids(b.printers()).contains(idUsb));
-    EXPECT_TRUE(ids(a.printers()).contains(idUsb));
+    await(a.addPrinter(impresoraDe(idRed, PrinterType::network, u"Barra"_s)));
+    await(a.addPrinter(impresoraDe(idUsb, PrinterType::usb)));
+    ASSERT_TRUE(waitUntil([&] { return idsDe(b.printers()).contains(idRed); }));
+    EXPECT_FALSE(idsDe(b.printers()).contains(idUsb));
+    EXPECT_TRUE(idsDe(a.printers()).contains(idUsb));
     // The other device keeps its copy of the shared printers.
     EXPECT_TRUE(dos.prefs.getString(PrintersProvider::configsKey(ui_test::kDemoNegocio)).value_or(QString()).contains(idRed));
 
     await(a.removePrinter(idRed));
-    EXPECT_TRUE(waitUntil([&] { return !ids(b.printers()).contains(idRed); }));
+    EXPECT_TRUE(waitUntil([&] { return !idsDe(b.printers()).contains(idRed); }));
     a.dispose();
     b.dispose();
     app.signOut();

@@ -86,7 +86,7 @@ TEST(Calculadora, TextosYLecturaDelPorcentaje) {
     EXPECT_EQ(SocioCalculatorCard::textoInicialPersonalizado(12.5), u"12.5"_s);
 }
 
-SocioNegocio socio(const QString& id, const QString& nombre, double porcentaje) {
+SocioNegocio socioHoja(const QString& id, const QString& nombre, double porcentaje) {
     SocioNegocio s;
     s.idSocio = id;
     s.nombre = nombre;
@@ -110,7 +110,7 @@ TEST(Calculadora, ModosChipsYMetricas) {
     EXPECT_TRUE(vacia.findChild<QPushButton*>(u"preset_0"_s));
 
     // The second chosen: the mode button chooses the first again.
-    const QList<SocioNegocio> dos{socio(u"a"_s, u"Alfa"_s, 30), socio(u"b"_s, u"Beta"_s, 35)};
+    const QList<SocioNegocio> dos{socioHoja(u"a"_s, u"Alfa"_s, 30), socioHoja(u"b"_s, u"Beta"_s, 35)};
     SocioCalculatorCard segunda({dos.at(1), dos, 35, 1000, 350, 650}, a);
     segunda.tocarModoSocio();
     ASSERT_TRUE(elegido && *elegido);

@@ -15,7 +15,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 struct PinEntry : ::testing::Test {
     Device device;

@@ -16,7 +16,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 // The identity account of `uid` gets an address; verified or not.
 void setAccountAddress(Device& device, const QString& uid, const QString& email, bool verificado) {

@@ -58,7 +58,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 const QString kSinTeselas = QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png");
 
 // The program's theme, installed before the screens are built (as the root does).

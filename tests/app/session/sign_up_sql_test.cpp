@@ -11,7 +11,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 QJsonObject solicitud(const QString& nombre, const QString& telefono, bool sucursal = false) {
     return QJsonObject{{"p_nombre", nombre},

@@ -20,7 +20,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 enum class Quien { Duena, CajeroConAcceso, CajeroSinAcceso, CajeroSinFila, AdministradorPlataforma, Ajeno };
 

@@ -27,7 +27,7 @@ using testing_support::BackendFixture;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 QString base() { return be().baseUrl(); }
 QString nuevoId(const char* prefijo) { return QString::fromLatin1(prefijo) + BackendFixture::newUuid(); }
 

@@ -30,7 +30,7 @@ QByteArray Reply::header(const QByteArray& name) const {
 }
 
 namespace {
-testing_support::BackendFixture& be() { return testing_support::BackendFixture::instance(); }
+using testing_support::be;
 QString base() { return be().baseUrl(); }
 }  // namespace
 

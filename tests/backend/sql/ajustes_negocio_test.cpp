@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 QJsonObject fila(const QString& sql, const QVariantList& params) { return be().queryOne(sql, params); }
 

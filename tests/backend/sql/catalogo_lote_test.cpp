@@ -9,7 +9,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 const QString kLote = QStringLiteral("select fn_guardar_catalogo_lote($1, $2, $3, $4, $5) as r");
 const QString kGrupo = QStringLiteral("select fn_guardar_grupo_modificador($1, $2) as r");

@@ -17,7 +17,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 struct Cartera {
     NegocioPrueba n = crearNegocio();

@@ -24,7 +24,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 QString nuevo() { return BackendFixture::newUuid(); }
 
 struct Respuesta {

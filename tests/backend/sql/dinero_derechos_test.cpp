@@ -25,7 +25,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 QString nuevo() { return BackendFixture::newUuid(); }
 
 const char* const kCobro = "El cobro solo puede realizarlo un cajero o administrador.";

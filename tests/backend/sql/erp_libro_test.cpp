@@ -12,7 +12,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 const char* kSoloAdmin = "Solo los administradores del negocio pueden usar la Consola ERP.";
 const char* kDistribucion = "La distribución no suma el monto del movimiento.";

@@ -11,7 +11,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 const char* kSoloAdmin = "Solo los administradores del negocio pueden usar la Consola ERP.";
 

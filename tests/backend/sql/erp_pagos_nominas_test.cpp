@@ -10,7 +10,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 const char* kSoloAdmin = "Solo los administradores pueden liquidar pagos y nóminas.";
 const char* kOtroDispositivo = "Este pago ya se registró en otro dispositivo. Actualiza la lista.";

@@ -12,7 +12,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 QJsonArray lineas(const QString& producto, const QVariant& cantidad, const QVariant& precio = 10) {
     return QJsonArray{QJsonObject{{"id_detalle", BackendFixture::newUuid()}, {"id_producto", producto},

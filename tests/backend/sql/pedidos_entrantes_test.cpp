@@ -13,7 +13,7 @@ namespace {
 
 const char* kAtendido = "El pedido ya fue atendido en otro dispositivo.";
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 // A waiting consumer-app order of the business, scheduled, with its appointment.
 QString pedidoEntrante(const NegocioPrueba& n, double total, double costoEnvio = 0) {

@@ -10,7 +10,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 QString abrirCaja(const NegocioPrueba& n) {
     const QString id = BackendFixture::newUuid();

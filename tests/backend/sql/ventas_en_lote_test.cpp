@@ -13,7 +13,7 @@ using namespace sqltest;
 
 namespace {
 
-BackendFixture& be() { return BackendFixture::instance(); }
+using testing_support::be;
 
 struct Caja {
     NegocioPrueba n = crearNegocio(QStringLiteral("Negocio lote"));

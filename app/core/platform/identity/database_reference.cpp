@@ -7,7 +7,7 @@
 #include "core/platform/identity/identity_channel_call.h"
 
 namespace {
-const QString kChannel = QStringLiteral("cobalu/identity/database");
+const QString kCanalBaseDeDatos = QStringLiteral("cobalu/identity/database");
 
 QString joinPath(const QStringList& parts) { return parts.join(u'/'); }
 }  // namespace
@@ -23,7 +23,7 @@ DatabaseReference DatabaseReference::child(const QString& relativePath) const {
 
 QCoro::Task<QVariant> DatabaseReference::call(QString method, QVariantMap arguments) const {
     arguments.insert(QStringLiteral("path"), path_);
-    return IdentityChannelCall::invoke(messenger_, kChannel, std::move(method), std::move(arguments));
+    return IdentityChannelCall::invoke(messenger_, kCanalBaseDeDatos, std::move(method), std::move(arguments));
 }
 
 QCoro::Task<QVariant> DatabaseReference::get() const { return call(QStringLiteral("get"), QVariantMap()); }

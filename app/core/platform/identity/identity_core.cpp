@@ -3,13 +3,13 @@
 #include "core/platform/identity/identity_channel_call.h"
 
 namespace {
-const QString kChannel = QStringLiteral("cobalu/identity/core");
+const QString kCanalIdentidad = QStringLiteral("cobalu/identity/core");
 }
 
 QCoro::Task<QVariantMap> IdentityCore::initializeApp() {
-    co_return (co_await IdentityChannelCall::invoke(messenger_, kChannel, QStringLiteral("initializeApp"))).toMap();
+    co_return (co_await IdentityChannelCall::invoke(messenger_, kCanalIdentidad, QStringLiteral("initializeApp"))).toMap();
 }
 
 QCoro::Task<bool> IdentityCore::isInitialized() {
-    co_return (co_await IdentityChannelCall::invoke(messenger_, kChannel, QStringLiteral("isInitialized"))).toBool();
+    co_return (co_await IdentityChannelCall::invoke(messenger_, kCanalIdentidad, QStringLiteral("isInitialized"))).toBool();
 }

@@ -4,7 +4,7 @@
 #include "engine/method_channel.h"
 
 namespace {
-const QString kChannel = QStringLiteral("cobalu/identity/messaging");
+const QString kCanalMensajes = QStringLiteral("cobalu/identity/messaging");
 const QString kBackground = QStringLiteral("cobalu/identity/messaging/background");
 }  // namespace
 
@@ -14,7 +14,7 @@ IdentityMessaging::IdentityMessaging(BinaryMessenger* messenger, QObject* parent
 IdentityMessaging::~IdentityMessaging() = default;
 
 QCoro::Task<QString> IdentityMessaging::getToken() {
-    co_return (co_await MethodChannel(messenger_, kChannel, BinaryMessenger::Side::Application)
+    co_return (co_await MethodChannel(messenger_, kCanalMensajes, BinaryMessenger::Side::Application)
                    .invokeMethod(QStringLiteral("getToken"), QVariant()))
         .toString();
 }

@@ -1,4 +1,5 @@
 #include "data/datasources/local/ventas_local_data_source.h"
+#include "data/models/json_text.h"
 
 #include "core/utils/clock.h"
 #include "data/datasources/local/local_store.h"
@@ -17,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 QString compact(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -59,7 +58,7 @@ QJsonObject VentasLocalDataSource::historialMap(const Venta& v) {
     m.insert(u"id_venta"_s, v.idVenta);
     m.insert(u"folio"_s, v.folio);
     m.insert(u"id_negocio"_s, v.idNegocio);
-    m.insert(u"id_usuario"_s, orNull(v.idUsuario));
+    m.insert(u"id_usuario"_s, JsonText::orNull(v.idUsuario));
     m.insert(u"tipo_entrega"_s, v.tipoEntrega.toDb());
     m.insert(u"estado_venta"_s, v.estadoVenta.toDb());
     m.insert(u"estado_pedido"_s, v.estadoPedido.toDb());
@@ -67,30 +66,30 @@ QJsonObject VentasLocalDataSource::historialMap(const Venta& v) {
     m.insert(u"costo_envio"_s, v.costoEnvio);
     m.insert(u"total"_s, v.total);
     m.insert(u"metodo_pago"_s, v.metodoPago ? QJsonValue(v.metodoPago->toDb()) : QJsonValue(QJsonValue::Null));
-    m.insert(u"monto_recibido"_s, orNull(v.montoRecibido));
+    m.insert(u"monto_recibido"_s, JsonText::orNull(v.montoRecibido));
     m.insert(u"redondeo"_s, v.redondeo);
-    m.insert(u"cambio"_s, orNull(v.cambio));
-    m.insert(u"id_cliente"_s, orNull(v.idCliente));
-    m.insert(u"id_direccion"_s, orNull(v.idDireccion));
-    m.insert(u"id_mesa"_s, orNull(v.idMesa));
+    m.insert(u"cambio"_s, JsonText::orNull(v.cambio));
+    m.insert(u"id_cliente"_s, JsonText::orNull(v.idCliente));
+    m.insert(u"id_direccion"_s, JsonText::orNull(v.idDireccion));
+    m.insert(u"id_mesa"_s, JsonText::orNull(v.idMesa));
     m.insert(u"personas"_s, v.personas);
-    m.insert(u"nombre_cliente_mostrador"_s, orNull(v.nombreClienteMostrador));
-    m.insert(u"origen_venta"_s, orNull(v.origenVenta));
+    m.insert(u"nombre_cliente_mostrador"_s, JsonText::orNull(v.nombreClienteMostrador));
+    m.insert(u"origen_venta"_s, JsonText::orNull(v.origenVenta));
     m.insert(u"creado_en"_s, v.creadoEn.isValid() ? QJsonValue(RowReader::toIsoUtc(v.creadoEn)) : QJsonValue(QJsonValue::Null));
     QJsonArray detalles;
     for (const DetalleVenta& d : v.detalles) {
         QJsonObject l;
         l.insert(u"id_detalle"_s, d.idDetalle);
         l.insert(u"id_venta"_s, d.idVenta.isEmpty() ? v.idVenta : d.idVenta);
-        l.insert(u"id_producto"_s, orNull(d.idProducto));
-        l.insert(u"id_variante"_s, orNull(d.idVariante));
+        l.insert(u"id_producto"_s, JsonText::orNull(d.idProducto));
+        l.insert(u"id_variante"_s, JsonText::orNull(d.idVariante));
         l.insert(u"cantidad"_s, d.cantidad);
         l.insert(u"precio_unitario"_s, d.precioUnitario);
         l.insert(u"subtotal"_s, d.subtotal);
         QJsonArray opciones;
         for (const QJsonObject& o : d.opciones) opciones.append(o);
         l.insert(u"opciones"_s, opciones);
-        l.insert(u"notas_cocina"_s, orNull(d.notasCocina));
+        l.insert(u"notas_cocina"_s, JsonText::orNull(d.notasCocina));
         detalles.append(l);
     }
     m.insert(u"detalles"_s, detalles);

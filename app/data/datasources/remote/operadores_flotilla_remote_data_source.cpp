@@ -8,10 +8,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString texto(const QJsonValue& v) { return v.isString() ? v.toString() : v.toVariant().toString(); }
+QString textoDeOperador(const QJsonValue& v) { return v.isString() ? v.toString() : v.toVariant().toString(); }
 
 OperadorFlotilla operadorDe(const QJsonObject& o) {
-    return OperadorFlotilla{texto(o.value(u"id"_s)), texto(o.value(u"id_flotilla"_s)), texto(o.value(u"nombre"_s))};
+    return OperadorFlotilla{textoDeOperador(o.value(u"id"_s)), textoDeOperador(o.value(u"id_flotilla"_s)), textoDeOperador(o.value(u"nombre"_s))};
 }
 }  // namespace
 
@@ -22,7 +22,7 @@ QCoro::Task<std::optional<QString>> OperadoresFlotillaRemoteDataSource::idFlotil
                           .limit(1)
                           .maybeSingle();
     if (!fila) co_return std::nullopt;
-    const QString id = texto(fila->value(u"id"_s));
+    const QString id = textoDeOperador(fila->value(u"id"_s));
     co_return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 

@@ -12,11 +12,11 @@
 #include "domain/errors/error_text.h"
 #include "domain/usecases/abrir_caja_use_case.h"
 #include "domain/usecases/cerrar_caja_use_case.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 std::optional<CorteCaja> primeroDe(const QList<CorteCaja>& l, const QString& idUsuario) {
     for (const CorteCaja& c : l)
@@ -67,7 +67,7 @@ void CortesCajaProvider::escribirCache(const CorteCaja& corte) {
         try {
             co_await p.setString(k, v);
         } catch (const std::exception& e) {
-            logLine(u"[CortesCajaProvider] Error guardando corte en caché: "_s + errorText(e));
+            Registro::advertencia(u"[CortesCajaProvider] Error guardando corte en caché: "_s + errorText(e));
         }
     }(prefs_, k, json);
 }
@@ -78,7 +78,7 @@ void CortesCajaProvider::borrarCache(const QString& idNegocio, const QString& id
         try {
             co_await p.remove(k);
         } catch (const std::exception& e) {
-            logLine(u"[CortesCajaProvider] Error borrando corte en caché: "_s + errorText(e));
+            Registro::advertencia(u"[CortesCajaProvider] Error borrando corte en caché: "_s + errorText(e));
         }
     }(prefs_, claveCache(idNegocio, idUsuario));
 }
@@ -106,9 +106,9 @@ void CortesCajaProvider::startEscuchaCortes(const QString& idNegocio, const QStr
                 t.status = CortesCajaStatus::abierta;
                 t.cortesActivos = {c};
                 setState(t);
-                logLine(u"[CortesCajaProvider] Cargado corte activo desde caché local: "_s + c.idCorte);
+                Registro::advertencia(u"[CortesCajaProvider] Cargado corte activo desde caché local: "_s + c.idCorte);
             } catch (const std::exception& e) {
-                logLine(u"[CortesCajaProvider] Error decodificando corte de caché local: "_s + errorText(e));
+                Registro::advertencia(u"[CortesCajaProvider] Error decodificando corte de caché local: "_s + errorText(e));
             }
         }
         const quint64 gen = generacion_;
@@ -193,7 +193,7 @@ void CortesCajaProvider::onStreamError(const QString& mensaje) {
     if (!s.cortePropio) {
         s.status = CortesCajaStatus::error;
     } else {
-        logLine(u"[CortesCajaProvider] Error en stream de cortes remotos, pero mantenemos caja activa offline: "_s +
+        Registro::advertencia(u"[CortesCajaProvider] Error en stream de cortes remotos, pero mantenemos caja activa offline: "_s +
                 mensaje);
         s.status = CortesCajaStatus::abierta;
     }
@@ -214,7 +214,7 @@ void CortesCajaProvider::escucharMovimientos(const QString& idCorte) {
             ordenar(s.movimientos);
             self->setState(s);
         },
-        [](std::exception_ptr e) { logLine(u"Error en streamMovimientos: "_s + errorText(e)); });
+        [](std::exception_ptr e) { Registro::advertencia(u"Error en streamMovimientos: "_s + errorText(e)); });
 }
 
 QCoro::Task<> CortesCajaProvider::cargarMovimientosIniciales(QString idCorte, quint64 gen) {
@@ -227,7 +227,7 @@ QCoro::Task<> CortesCajaProvider::cargarMovimientosIniciales(QString idCorte, qu
         s.movimientos = l;
         setState(s);
     } catch (const std::exception& e) {
-        logLine(u"Error al obtener movimientos iniciales: "_s + errorText(e));
+        Registro::advertencia(u"Error al obtener movimientos iniciales: "_s + errorText(e));
     }
 }
 
@@ -478,7 +478,7 @@ QCoro::Task<> CortesCajaProvider::recargarMovimientos(std::optional<QString> idC
         s.movimientos = l;
         setState(s);
     } catch (const std::exception& e) {
-        logLine(u"Error al recargar movimientos: "_s + errorText(e));
+        Registro::advertencia(u"Error al recargar movimientos: "_s + errorText(e));
     }
 }
 
@@ -506,7 +506,7 @@ QCoro::Task<std::optional<DeudaPropina>> CortesCajaProvider::cargarDeudaPropinaS
     try {
         d = co_await repo_.obtenerDeudaPropinasEmpleado(idNegocio, idUsuario);
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaProvider] Error al cargar propinas de sesión: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaProvider] Error al cargar propinas de sesión: "_s + errorText(e));
         if (self) {
             CortesCajaState s = state_;
             s.cargandoDeudaPropina = false;
@@ -535,7 +535,7 @@ QCoro::Task<QHash<QString, DeudaPropina>> CortesCajaProvider::cargarDeudasPropin
         setState(s);
         co_return mapa;
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaProvider] Error cargando deudas de propinas del negocio: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaProvider] Error cargando deudas de propinas del negocio: "_s + errorText(e));
     }
     co_return self ? state_.deudasPropinas : QHash<QString, DeudaPropina>{};
 }
@@ -568,7 +568,7 @@ QCoro::Task<> CortesCajaProvider::cargarHistorial(QString idNegocio, std::option
     try {
         pagina = co_await repo_.getHistorialCortes(desde, hasta, idNegocio, idCajero, kPaginaHistorial, 0);
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaProvider] Error cargando historial: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaProvider] Error cargando historial: "_s + errorText(e));
     }
     if (!self || generacion_ != gen || genHistorial_ != genHistorial) co_return;
     CortesCajaState s = state_;
@@ -595,7 +595,7 @@ QCoro::Task<> CortesCajaProvider::cargarMasHistorial(QString idNegocio) {
         pagina = co_await repo_.getHistorialCortes(historialDesde_, historialHasta_, idNegocio, historialCajero_,
                                                    kPaginaHistorial, historialOffset_ + kPaginaHistorial);
     } catch (const std::exception& e) {
-        logLine(u"[CortesCajaProvider] Error cargando más historial: "_s + errorText(e));
+        Registro::advertencia(u"[CortesCajaProvider] Error cargando más historial: "_s + errorText(e));
     }
     if (!self || generacion_ != gen || genHistorial_ != genHistorial) co_return;
     CortesCajaState s = state_;

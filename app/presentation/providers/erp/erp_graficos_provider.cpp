@@ -12,8 +12,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-qint64 centavos(double m) { return std::llround(m * 100.0); }
-double pesos(qint64 c) { return double(c) / 100.0; }
+qint64 aCentavos(double m) { return std::llround(m * 100.0); }
+double aPesos(qint64 c) { return double(c) / 100.0; }
 }  // namespace
 
 void ErpGraficosProvider::actualizarDesdeErp(const ErpProvider& erp) {
@@ -30,18 +30,18 @@ void ErpGraficosProvider::actualizarDesdeErp(const ErpProvider& erp) {
 double ErpGraficosProvider::totalIngresos() const {
     qint64 c = 0;
     for (const ErpTransaccion& t : transacciones_)
-        if (t.esIngreso() && delGrupo(t)) c += centavos(t.monto);
-    return pesos(c);
+        if (t.esIngreso() && delGrupo(t)) c += aCentavos(t.monto);
+    return aPesos(c);
 }
 
 double ErpGraficosProvider::totalGastos() const {
     qint64 c = 0;
     for (const ErpTransaccion& t : transacciones_)
-        if (t.esGasto() && delGrupo(t)) c += centavos(t.monto);
-    return pesos(c);
+        if (t.esGasto() && delGrupo(t)) c += aCentavos(t.monto);
+    return aPesos(c);
 }
 
-double ErpGraficosProvider::balanceNeto() const { return pesos(centavos(totalIngresos()) - centavos(totalGastos())); }
+double ErpGraficosProvider::balanceNeto() const { return aPesos(aCentavos(totalIngresos()) - aCentavos(totalGastos())); }
 
 double ErpGraficosProvider::margenUtilidad() const {
     const double ingresos = totalIngresos();
@@ -61,10 +61,10 @@ QList<std::pair<QString, double>> ErpGraficosProvider::gastosPorMetodo() const {
             sumas.append({metodo, 0});
             it = indice.constFind(metodo);
         }
-        sumas[*it].second += centavos(t.monto);
+        sumas[*it].second += aCentavos(t.monto);
     }
     QList<std::pair<QString, double>> out;
-    for (const auto& [m, c] : sumas) out.append({m, pesos(c)});
+    for (const auto& [m, c] : sumas) out.append({m, aPesos(c)});
     return out;
 }
 
@@ -79,11 +79,11 @@ QList<std::pair<QString, ErpRendimientoGrupo>> ErpGraficosProvider::rendimientoP
             sumas.append({clave, {0, 0}});
             it = indice.constFind(clave);
         }
-        if (t.esIngreso()) sumas[*it].second.first += centavos(t.monto);
-        else if (t.esGasto()) sumas[*it].second.second += centavos(t.monto);
+        if (t.esIngreso()) sumas[*it].second.first += aCentavos(t.monto);
+        else if (t.esGasto()) sumas[*it].second.second += aCentavos(t.monto);
     }
     QList<std::pair<QString, ErpRendimientoGrupo>> out;
-    for (const auto& [g, s] : sumas) out.append({g, {pesos(s.first), pesos(s.second)}});
+    for (const auto& [g, s] : sumas) out.append({g, {aPesos(s.first), aPesos(s.second)}});
     return out;
 }
 
@@ -103,12 +103,12 @@ QList<ErpPuntoFlujo> ErpGraficosProvider::puntosFlujo() const {
             sumas.append({0, 0});
             it = indice.constFind(clave);
         }
-        if (t.esIngreso()) sumas[*it].first += centavos(t.monto);
-        else if (t.esGasto()) sumas[*it].second += centavos(t.monto);
+        if (t.esIngreso()) sumas[*it].first += aCentavos(t.monto);
+        else if (t.esGasto()) sumas[*it].second += aCentavos(t.monto);
     }
     for (qsizetype i = 0; i < puntos.size(); ++i) {
-        puntos[i].ingresos = pesos(sumas[i].first);
-        puntos[i].egresos = pesos(sumas[i].second);
+        puntos[i].ingresos = aPesos(sumas[i].first);
+        puntos[i].egresos = aPesos(sumas[i].second);
     }
     std::stable_sort(puntos.begin(), puntos.end(), [](const ErpPuntoFlujo& a, const ErpPuntoFlujo& b) { return a.fecha < b.fecha; });
     return puntos;

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool contiene(const std::optional<QString>& texto, const QString& buscado) {
+bool contieneEnMerma(const std::optional<QString>& texto, const QString& buscado) {
     return texto && texto->toLower().contains(buscado);
 }
 
@@ -34,8 +34,8 @@ QList<ErpMerma> ErpMermasProvider::mermasFiltradas() const {
     QList<ErpMerma> out;
     for (const ErpMerma& m : mermas_) {
         if (filtroMotivo_ && m.motivo != *filtroMotivo_) continue;
-        if (!buscado.isEmpty() && !contiene(m.nombreProducto, buscado) && !contiene(m.nombreVariante, buscado) &&
-            !contiene(m.notas, buscado) && !m.motivo.etiqueta().toLower().contains(buscado))
+        if (!buscado.isEmpty() && !contieneEnMerma(m.nombreProducto, buscado) && !contieneEnMerma(m.nombreVariante, buscado) &&
+            !contieneEnMerma(m.notas, buscado) && !m.motivo.etiqueta().toLower().contains(buscado))
             continue;
         out.append(m);
     }

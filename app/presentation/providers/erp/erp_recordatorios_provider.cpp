@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool contiene(const std::optional<QString>& texto, const QString& buscado) {
+bool contieneEnRecordatorio(const std::optional<QString>& texto, const QString& buscado) {
     return texto && texto->toLower().contains(buscado);
 }
 
@@ -24,7 +24,7 @@ bool pasaEstado(const ErpRecordatorio& r, const QString& filtro) {
     return r.esPendiente();
 }
 
-void log(const QString& que, const std::exception& e) {
+void registrarFalloRecordatorios(const QString& que, const std::exception& e) {
     qDebug().noquote() << u"[ErpRecordatoriosProvider] "_s + que + errorText(e);
 }
 
@@ -43,8 +43,8 @@ QList<ErpRecordatorio> ErpRecordatoriosProvider::recordatoriosFiltrados() const 
     for (const ErpRecordatorio& r : recordatorios_) {
         if (porGrupo && r.idGrupo != filtroGrupo_) continue;
         if (porTipo && r.tipo != *filtroTipo_) continue;
-        if (!buscado.isEmpty() && !r.titulo.toLower().contains(buscado) && !contiene(r.descripcion, buscado) &&
-            !contiene(r.nombreProveedor, buscado) && !contiene(r.nombreCliente, buscado))
+        if (!buscado.isEmpty() && !r.titulo.toLower().contains(buscado) && !contieneEnRecordatorio(r.descripcion, buscado) &&
+            !contieneEnRecordatorio(r.nombreProveedor, buscado) && !contieneEnRecordatorio(r.nombreCliente, buscado))
             continue;
         if (!pasaEstado(r, filtroEstado_)) continue;
         out.append(r);
@@ -98,7 +98,7 @@ QCoro::Task<> ErpRecordatoriosProvider::cargarRecordatorios(QString idNegocio) {
         if (generacion == generacion_ && idNegocio == idNegocio_) recordatorios_ = std::move(lista);
     } catch (const std::exception& e) {
         if (!*vivo) co_return;
-        log(u"Error al cargar recordatorios: "_s, e);
+        registrarFalloRecordatorios(u"Error al cargar recordatorios: "_s, e);
     }
     if (cargando_ > 0) --cargando_;
     emit changed();
@@ -110,7 +110,7 @@ QCoro::Task<> ErpRecordatoriosProvider::guardarRecordatorio(ErpRecordatorio reco
     try {
         guardado = co_await repo_.guardarRecordatorio(recordatorio);
     } catch (const std::exception& e) {
-        if (*vivo) log(u"Error al guardar recordatorio: "_s, e);
+        if (*vivo) registrarFalloRecordatorios(u"Error al guardar recordatorio: "_s, e);
         throw;
     }
     if (!*vivo || guardado.idNegocio != idNegocio_) co_return;
@@ -131,7 +131,7 @@ QCoro::Task<> ErpRecordatoriosProvider::posponerRecordatorio(QString idRecordato
     try {
         co_await repo_.posponerRecordatorio(idRecordatorio, nuevaFecha, idNegocio);
     } catch (const std::exception& e) {
-        if (*vivo) log(u"Error al posponer recordatorio: "_s, e);
+        if (*vivo) registrarFalloRecordatorios(u"Error al posponer recordatorio: "_s, e);
         throw;
     }
     if (!*vivo) co_return;
@@ -148,7 +148,7 @@ QCoro::Task<> ErpRecordatoriosProvider::marcarCompletado(QString idRecordatorio,
     try {
         co_await repo_.marcarCompletado(idRecordatorio, idNegocio);
     } catch (const std::exception& e) {
-        if (*vivo) log(u"Error al marcar completado: "_s, e);
+        if (*vivo) registrarFalloRecordatorios(u"Error al marcar completado: "_s, e);
         throw;
     }
     if (!*vivo) co_return;
@@ -164,7 +164,7 @@ QCoro::Task<> ErpRecordatoriosProvider::eliminarRecordatorio(QString idRecordato
     try {
         co_await repo_.eliminarRecordatorio(idRecordatorio, idNegocio);
     } catch (const std::exception& e) {
-        if (*vivo) log(u"Error al eliminar recordatorio: "_s, e);
+        if (*vivo) registrarFalloRecordatorios(u"Error al eliminar recordatorio: "_s, e);
         throw;
     }
     if (!*vivo) co_return;

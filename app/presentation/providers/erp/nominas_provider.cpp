@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void log(const QString& que, const std::exception& e) {
+void registrarFalloNominas(const QString& que, const std::exception& e) {
     qDebug().noquote() << u"[NominasProvider] "_s + que + u": "_s + errorText(e);
 }
 
@@ -89,7 +89,7 @@ QCoro::Task<> NominasProvider::cargarNominas(QString idNegocio) {
         salariosCargados_ = true;
     } catch (const std::exception& e) {
         if (!*vivo) co_return;
-        log(u"Error al cargar nóminas"_s, e);
+        registrarFalloNominas(u"Error al cargar nóminas"_s, e);
         if (generacion != generacion_) co_return;
     }
     isLoading_ = false;
@@ -104,7 +104,7 @@ QCoro::Task<double> NominasProvider::obtenerPropinasPendientes(QString idEmplead
         if (filas.isEmpty()) co_return 0.0;
         co_return filas.first().toObject().value(u"deuda_pendiente"_s).toDouble(0);
     } catch (const std::exception& e) {
-        log(u"Error consultando propinas pendientes"_s, e);
+        registrarFalloNominas(u"Error consultando propinas pendientes"_s, e);
     }
     co_return 0.0;
 }
@@ -151,7 +151,7 @@ QCoro::Task<NominasRepository::Liquidacion> NominasProvider::liquidarNomina(QStr
         }
         co_return l;
     } catch (const std::exception& e) {
-        log(u"Error al liquidar nómina"_s, e);
+        registrarFalloNominas(u"Error al liquidar nómina"_s, e);
         if (*vivo) {
             isLoading_ = false;
             emit changed();
@@ -168,7 +168,7 @@ QCoro::Task<> NominasProvider::actualizarConfiguracionSalarial(QString idEmplead
         co_await repository_.actualizarConfiguracionSalarial(idEmpleado, idGrupo, idNegocio, periodoPago, sueldoBase,
                                                              topeRetencion);
     } catch (const std::exception& e) {
-        log(u"Error al actualizar configuración salarial"_s, e);
+        registrarFalloNominas(u"Error al actualizar configuración salarial"_s, e);
         throw;
     }
     if (!*vivo) co_return;

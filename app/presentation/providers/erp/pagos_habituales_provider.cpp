@@ -10,11 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void log(const QString& que, const std::exception& e) {
+void registrarFalloPagos(const QString& que, const std::exception& e) {
     qDebug().noquote() << u"[PagosHabitualesProvider] "_s + que + u": "_s + errorText(e);
 }
 
-bool contiene(const std::optional<QString>& texto, const QString& q) {
+bool contieneEnPago(const std::optional<QString>& texto, const QString& q) {
     return texto && texto->toLower().contains(q);
 }
 
@@ -63,8 +63,8 @@ QList<PagoHabitual> PagosHabitualesProvider::pagosFiltrados() const {
     QList<PagoHabitual> out;
     for (const PagoHabitual& p : pagos_) {
         if (filtroGrupo_ && p.idGrupo != filtroGrupo_) continue;
-        if (!q.isEmpty() && !p.nombre.toLower().contains(q) && !contiene(p.nombreCategoria, q)
-            && !contiene(p.nombreProveedor, q) && !contiene(p.notas, q))
+        if (!q.isEmpty() && !p.nombre.toLower().contains(q) && !contieneEnPago(p.nombreCategoria, q)
+            && !contieneEnPago(p.nombreProveedor, q) && !contieneEnPago(p.notas, q))
             continue;
         if (!pasaClave(p, filtroTipo_)) continue;
         out.append(p);
@@ -114,7 +114,7 @@ QCoro::Task<> PagosHabitualesProvider::cargarPagos(QString idNegocio) {
         pagos_ = std::move(pagos);
     } catch (const std::exception& e) {
         if (!*vivo) co_return;
-        log(u"Error al cargar pagos"_s, e);
+        registrarFalloPagos(u"Error al cargar pagos"_s, e);
         if (generacion != generacion_ || carga != carga_) co_return;
     }
     isLoading_ = false;
@@ -138,7 +138,7 @@ QCoro::Task<> PagosHabitualesProvider::guardarPagoHabitual(PagoHabitual pago) {
         }
         emit changed();
     } catch (const std::exception& e) {
-        log(u"Error al guardar pago"_s, e);
+        registrarFalloPagos(u"Error al guardar pago"_s, e);
         throw;
     }
 }
@@ -151,7 +151,7 @@ QCoro::Task<> PagosHabitualesProvider::eliminarPagoHabitual(QString idPagoHabitu
         pagos_.removeIf([&](const PagoHabitual& p) { return p.idPagoHabitual == idPagoHabitual; });
         emit changed();
     } catch (const std::exception& e) {
-        log(u"Error al eliminar pago"_s, e);
+        registrarFalloPagos(u"Error al eliminar pago"_s, e);
         throw;
     }
 }
@@ -169,7 +169,7 @@ QCoro::Task<> PagosHabitualesProvider::toggleActivo(PagoHabitual pago) {
             break;
         }
     } catch (const std::exception& e) {
-        log(u"Error al alternar activo"_s, e);
+        registrarFalloPagos(u"Error al alternar activo"_s, e);
         throw;
     }
 }
@@ -180,7 +180,7 @@ QCoro::Task<> PagosHabitualesProvider::registrarPagoRealizado(PagosHabitualesRep
     try {
         co_await repository_.registrarPagoRealizado(std::move(pago));
     } catch (const std::exception& e) {
-        log(u"Error en registrarPagoRealizado"_s, e);
+        registrarFalloPagos(u"Error en registrarPagoRealizado"_s, e);
         // Refused because another device settled it: the list shows the new date.
         if (*vivo) (void)cargarPagos(idNegocio);
         throw;

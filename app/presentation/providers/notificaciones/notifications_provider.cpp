@@ -17,12 +17,12 @@
 #include "domain/repositories/ventas_repository.h"
 #include "domain/usecases/aceptar_pedido_use_case.h"
 #include "domain/usecases/cancelar_pedido_use_case.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 bool esEntrante(const Venta& v) {
     return v.origenVenta == u"b2c"_s && v.estadoPedido == EstadoPedido::recibido;
@@ -99,7 +99,7 @@ QCoro::Task<> NotificationsProvider::start(QString idNegocio, std::optional<User
         },
         [self](std::exception_ptr e) {
             if (!self) return;
-            logLine(u"[NotificationsProvider] Error en stream pedidos entrantes: "_s + errorText(e));
+            Registro::advertencia(u"[NotificationsProvider] Error en stream pedidos entrantes: "_s + errorText(e));
             emit self->changed();
         });
     subSolicitudes_ = ventas_.streamSolicitudesCancelacion(idNegocio).listen(
@@ -107,7 +107,7 @@ QCoro::Task<> NotificationsProvider::start(QString idNegocio, std::optional<User
             if (self && self->generacion_ == gen) self->aplicarSolicitudes(lista);
         },
         [](std::exception_ptr e) {
-            logLine(u"[NotificationsProvider] Error en stream solicitudes cancelación: "_s + errorText(e));
+            Registro::advertencia(u"[NotificationsProvider] Error en stream solicitudes cancelación: "_s + errorText(e));
         });
 }
 
@@ -136,7 +136,7 @@ QCoro::Task<> NotificationsProvider::refresh() {
         nuevos = co_await ventas_.getPedidosEntrantes(id);
     } catch (const std::exception& e) {
         if (!self || self->generacion_ != gen) co_return;
-        logLine(u"[NotificationsProvider] Error en refresh pedidos entrantes: "_s + errorText(e));
+        Registro::advertencia(u"[NotificationsProvider] Error en refresh pedidos entrantes: "_s + errorText(e));
         if (pedidos_.isEmpty()) emit changed();
         co_return;
     }
@@ -189,7 +189,7 @@ QCoro::Task<> NotificationsProvider::cargarDetalles(QString idVenta, quint64 gen
         emit changed();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        logLine(u"[NotificationsProvider] Error al expandir detalles de venta "_s + idVenta + u": "_s + errorText(e));
+        Registro::advertencia(u"[NotificationsProvider] Error al expandir detalles de venta "_s + idVenta + u": "_s + errorText(e));
     }
 }
 
@@ -227,7 +227,7 @@ QCoro::Task<std::pair<NotificationsProvider::Drafts, Venta>> NotificationsProvid
         }
         co_return std::pair{leida.drafts, leida.venta};
     } catch (const std::exception& e) {
-        logLine(u"[NotificationsProvider] Error al asegurar detalles de venta "_s + id + u": "_s + errorText(e));
+        Registro::advertencia(u"[NotificationsProvider] Error al asegurar detalles de venta "_s + id + u": "_s + errorText(e));
     }
     if (!self) co_return std::pair{Drafts{}, venta};
     co_return std::pair{draftsPorVenta_.value(id), ventasExpandidas_.value(id, venta)};
@@ -247,7 +247,7 @@ QCoro::Task<> NotificationsProvider::esperarDecision(QCoro::Task<> decision, QSt
     try {
         co_await std::move(decision);
     } catch (const std::exception& e) {
-        logLine(u"[NotificationsProvider] "_s + error + u": "_s + errorText(e));
+        Registro::advertencia(u"[NotificationsProvider] "_s + error + u": "_s + errorText(e));
         fallo = std::current_exception();
     }
     if (!fallo) co_return;
@@ -288,7 +288,7 @@ QCoro::Task<> NotificationsProvider::descartarAuditoria(QString idSolicitud) {
     try {
         co_await ventas_.eliminarSolicitudCancelacion(*idNegocio_, idSolicitud);
     } catch (const std::exception& e) {
-        logLine(u"[NotificationsProvider] Error al descartar auditoría de "_s + idSolicitud + u": "_s + errorText(e));
+        Registro::advertencia(u"[NotificationsProvider] Error al descartar auditoría de "_s + idSolicitud + u": "_s + errorText(e));
         throw;
     }
 }
@@ -345,7 +345,7 @@ QCoro::Task<> NotificationsProvider::registrar(const QString& contexto, Registro
     try {
         co_await actividad_.registrarActividad(std::move(registro));
     } catch (const std::exception& e) {
-        logLine(u"[NotificationsProvider] Error al registrar actividad "_s + contexto + u": "_s + errorText(e));
+        Registro::advertencia(u"[NotificationsProvider] Error al registrar actividad "_s + contexto + u": "_s + errorText(e));
     }
 }
 
@@ -384,7 +384,7 @@ QCoro::Task<> NotificationsProvider::aprobarSolicitud(QString idAdmin, QString n
                 co_await cortes_.registrarMovimiento(m);
             }
         } catch (const std::exception& e) {
-            logLine(u"[NotificationsProvider] Error al registrar egreso en caja por aprobación remota: "_s +
+            Registro::advertencia(u"[NotificationsProvider] Error al registrar egreso en caja por aprobación remota: "_s +
                     errorText(e));
         }
     } else if (s.esTotal() && esIdDeVenta(s)) {
@@ -395,7 +395,7 @@ QCoro::Task<> NotificationsProvider::aprobarSolicitud(QString idAdmin, QString n
         try {
             co_await cancelar_.call(std::move(params));
         } catch (const std::exception& e) {
-            logLine(u"[NotificationsProvider] Nota al cancelar pedido "_s + s.id + u" (posiblemente ya cancelado): "_s +
+            Registro::advertencia(u"[NotificationsProvider] Nota al cancelar pedido "_s + s.id + u" (posiblemente ya cancelado): "_s +
                     errorText(e));
         }
     }

@@ -18,7 +18,7 @@ using PedidosTabX::tieneVehiculo;
 
 namespace {
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 bool mismoDia(const QDateTime& a, const QDateTime& b) { return a.toLocalTime().date() == b.toLocalTime().date(); }
 
@@ -133,7 +133,7 @@ QCoro::Task<> PedidosProvider::cargar(Modo modo, bool forzarLoading) {
         else
             fetched = co_await repository_.getHistorialPaginado(*state_.idNegocio, dia, limit, offset);
     } catch (const std::exception& e) {
-        fallo = errorText(e);
+        fallo = textoWhat(e);
     }
     // Issued for another scope, day or operator: dropped.
     if (!self || tag != scope_) co_return;
@@ -363,7 +363,7 @@ QCoro::Task<> PedidosProvider::cargarCortesDelDia(CortesCajaRepository& cortes, 
     try {
         lista = co_await cortes.getCortesDelDia(state_.fechaSeleccionada.toLocalTime().date(), idNegocio, idUsuario);
     } catch (const std::exception& e) {
-        qWarning().noquote() << u"[PedidosProvider] Error cargando cortes del día: "_s + errorText(e);
+        qWarning().noquote() << u"[PedidosProvider] Error cargando cortes del día: "_s + textoWhat(e);
     }
     if (!self) co_return;
     PedidosState t = state_;
@@ -438,7 +438,7 @@ QCoro::Task<> PedidosProvider::cargarEstadisticasLavado(bool force) {
     try {
         stats = co_await repository_.getEstadisticasTiempoLavado(idNegocio);
     } catch (const std::exception& e) {
-        qWarning().noquote() << u"[PedidosProvider] Error cargando estadísticas de lavado: "_s + errorText(e);
+        qWarning().noquote() << u"[PedidosProvider] Error cargando estadísticas de lavado: "_s + textoWhat(e);
     }
     if (!self) co_return;
     PedidosState t = state_;
@@ -484,7 +484,7 @@ QCoro::Task<bool> PedidosProvider::cambiarMetodoPago(QString idVenta, MetodoPago
         co_await repository_.actualizarMetodoPagoVenta(idVenta, metodo);
         ok = true;
     } catch (const std::exception& e) {
-        fallo = errorText(e);
+        fallo = textoWhat(e);
     }
     if (!self) co_return ok;
     PedidosState s = state_;

@@ -19,12 +19,12 @@
 #include "data/models/printer_config_model.h"
 #include "data/models/printer_settings_model.h"
 #include "domain/errors/error_text.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 bool isNetwork(const PrinterConfig& p) { return p.type == PrinterType::network; }
 
@@ -71,7 +71,7 @@ PrintersProvider::PrintersProvider(DevicePreferences& prefs, RealtimeDatabase* d
             try {
                 co_await p.setString(QString::fromLatin1(kDeviceIdKey), std::move(id));
             } catch (const std::exception& e) {
-                logLine(u"[PrintersProvider] No se pudo guardar el id del dispositivo: "_s + errorText(e));
+                Registro::advertencia(u"[PrintersProvider] No se pudo guardar el id del dispositivo: "_s + errorText(e));
             }
         }(prefs_, deviceId_);
     }
@@ -80,7 +80,7 @@ PrintersProvider::PrintersProvider(DevicePreferences& prefs, RealtimeDatabase* d
             try {
                 co_await p.remove(QString::fromLatin1(kLegacyConfigsKey));
             } catch (const std::exception& e) {
-                logLine(u"[PrintersProvider] No se pudo quitar la lista antigua de impresoras: "_s + errorText(e));
+                Registro::advertencia(u"[PrintersProvider] No se pudo quitar la lista antigua de impresoras: "_s + errorText(e));
             }
         }(prefs_);
     }
@@ -148,7 +148,7 @@ void PrintersProvider::loadFromPrefs(const QString& idNegocio, PrintersState& s)
             s.localPrinters = locales;
             s.networkPrinters = red;
         } else {
-            logLine(u"[PrintersProvider] Error al cargar impresoras de "_s + idNegocio + u": "_s + fallo);
+            Registro::advertencia(u"[PrintersProvider] Error al cargar impresoras de "_s + idNegocio + u": "_s + fallo);
         }
     }
     s.settings = PrinterSettings();
@@ -158,7 +158,7 @@ void PrintersProvider::loadFromPrefs(const QString& idNegocio, PrintersState& s)
         if (error.error == QJsonParseError::NoError && doc.isObject())
             s.settings = PrinterSettingsModel::fromJson(doc.object());
         else
-            logLine(u"[PrintersProvider] Error al cargar personalización de ticket para "_s + idNegocio + u": "_s +
+            Registro::advertencia(u"[PrintersProvider] Error al cargar personalización de ticket para "_s + idNegocio + u": "_s +
                     (error.error != QJsonParseError::NoError ? error.errorString() : u"no es un objeto"_s));
     }
 }
@@ -199,20 +199,20 @@ void PrintersProvider::initPrintServer(QWidget* context, const QString& idNegoci
 
 void PrintersProvider::subscribe(const QString& idNegocio, PrintersState& s) {
     if (!db_) {
-        logLine(u"[PrintersProvider] Error al suscribirse a impresoras_red: sin base de datos en tiempo real"_s);
+        Registro::advertencia(u"[PrintersProvider] Error al suscribirse a impresoras_red: sin base de datos en tiempo real"_s);
         return;
     }
     try {
         subscription_ = db_->ref(sharedPath(idNegocio)).onValue();
     } catch (const std::exception& e) {
-        logLine(u"[PrintersProvider] Error al suscribirse a impresoras_red: "_s + errorText(e));
+        Registro::advertencia(u"[PrintersProvider] Error al suscribirse a impresoras_red: "_s + errorText(e));
         subscription_.reset();
         return;
     }
     s.suscrito = true;
     connect(subscription_.get(), &DatabaseValueListener::value, this, &PrintersProvider::applySnapshot);
     connect(subscription_.get(), &DatabaseValueListener::error, this, [](const QString& code, const QString& message) {
-        logLine(u"[PrintersProvider] Error en stream de impresoras_red: "_s + code + u" "_s + message);
+        Registro::advertencia(u"[PrintersProvider] Error en stream de impresoras_red: "_s + code + u" "_s + message);
     });
 }
 
@@ -236,7 +236,7 @@ void PrintersProvider::applySnapshot(const QVariant& value) {
         try {
             co_await self->savePrinters();
         } catch (const std::exception& e) {
-            if (*vivo) logLine(u"[PrintersProvider] No se pudieron guardar las impresoras: "_s + errorText(e));
+            if (*vivo) Registro::advertencia(u"[PrintersProvider] No se pudieron guardar las impresoras: "_s + errorText(e));
         }
     }(this, vivo_);
 }
@@ -264,7 +264,7 @@ QCoro::Task<> PrintersProvider::addPrinter(PrinterConfig printer) {
                 co_await db_->ref(sharedPath(*id) + u"/"_s + printer.id).set(valor);
             } catch (const std::exception& e) {
                 // Stays on this device until the next shared snapshot.
-                logLine(u"[PrintersProvider] No se pudo compartir la impresora: "_s + errorText(e));
+                Registro::advertencia(u"[PrintersProvider] No se pudo compartir la impresora: "_s + errorText(e));
             }
             if (!*vivo) co_return;
         }
@@ -315,7 +315,7 @@ QCoro::Task<> PrintersProvider::removePrinter(QString idImpresora) {
         try {
             co_await db_->ref(sharedPath(*id) + u"/"_s + idImpresora).remove();
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] No se pudo quitar la impresora compartida: "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] No se pudo quitar la impresora compartida: "_s + errorText(e));
         }
         if (!*vivo) co_return;
     }
@@ -348,7 +348,7 @@ QCoro::Task<> PrintersProvider::asociarImpresorasAEmpleado(QString idEmpleado, s
                     try {
                         co_await nodo.set(std::move(valor));
                     } catch (const std::exception& e) {
-                        logLine(u"[PrintersProvider] No se pudo compartir la asignación: "_s + errorText(e));
+                        Registro::advertencia(u"[PrintersProvider] No se pudo compartir la asignación: "_s + errorText(e));
                     }
                 }(db_->ref(sharedPath(*id) + u"/"_s + p.id), PrinterConfigModel::toJson(p).toVariantMap());
             }

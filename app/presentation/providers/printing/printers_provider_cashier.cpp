@@ -23,12 +23,12 @@
 #include "core/platform/cups_spooler_maintenance.h"
 #include "domain/errors/error_text.h"
 #include "domain/repositories/creditos_repository.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 bool esCajero(const PrinterConfig& p) { return p.role == PrinterRole::cajero || p.role == PrinterRole::mixta; }
 
@@ -222,7 +222,7 @@ QCoro::Task<std::optional<QByteArray>> PrintersProvider::_loadLogoBytes(QWidget*
         logoCacheSource_ = fuente;
         co_return reply.body;
     } catch (const std::exception& e) {
-        logLine(u"[PrintersProvider] Error al cargar bytes de logo ("_s + fuente + u"): "_s + errorText(e));
+        Registro::advertencia(u"[PrintersProvider] Error al cargar bytes de logo ("_s + fuente + u"): "_s + errorText(e));
     }
     co_return std::nullopt;
 }
@@ -275,7 +275,7 @@ QCoro::Task<> PrintersProvider::printCashierReceiptOn(QWidget* screen, Venta ven
             const QString idNegocio = venta.idNegocio, idVenta = venta.idVenta;
             pagos = co_await neighbours_.abonosDeVenta(idNegocio, idVenta);
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Error al obtener abonos de venta para ticket: "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] Error al obtener abonos de venta para ticket: "_s + errorText(e));
         }
         if (!self) co_return;
     }
@@ -299,7 +299,7 @@ QCoro::Task<> PrintersProvider::printCashierReceiptOn(QWidget* screen, Venta ven
                 venta = venta.copyWith(patch);
             }
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Error al refrescar puntos de fidelidad para ticket: "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] Error al refrescar puntos de fidelidad para ticket: "_s + errorText(e));
         }
         if (!self) co_return;
     }
@@ -322,12 +322,12 @@ QCoro::Task<> PrintersProvider::printCashierReceiptOn(QWidget* screen, Venta ven
                     }
             }
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Aviso al consultar deuda consolidada para ticket: "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] Aviso al consultar deuda consolidada para ticket: "_s + errorText(e));
         }
         if (!self) co_return;
     }
 
-    logLine(u"[PrintersProvider] Generando bytes para la venta "_s + venta.idVenta + u" (precuenta: "_s +
+    Registro::advertencia(u"[PrintersProvider] Generando bytes para la venta "_s + venta.idVenta + u" (precuenta: "_s +
             (esPrecuenta ? u"true"_s : u"false"_s) + u")..."_s);
     try {
         CashierReceiptInput in;
@@ -344,13 +344,13 @@ QCoro::Task<> PrintersProvider::printCashierReceiptOn(QWidget* screen, Venta ven
         in.pagos = pagos;
         in.deudaCredito = deuda;
         QByteArray bytes = PrintService::instance().generateCashierReceiptBytes(in);
-        logLine(u"[PrintersProvider] Bytes generados exitosamente. Cantidad: "_s + QString::number(bytes.size()) +
+        Registro::advertencia(u"[PrintersProvider] Bytes generados exitosamente. Cantidad: "_s + QString::number(bytes.size()) +
                 u" bytes."_s);
-        if (bytes.isEmpty()) logLine(u"[PrintersProvider] ADVERTENCIA: La lista de bytes a enviar está vacía."_s);
+        if (bytes.isEmpty()) Registro::advertencia(u"[PrintersProvider] ADVERTENCIA: La lista de bytes a enviar está vacía."_s);
         co_await _sendBytes(printer, std::move(bytes));
         if (self && !esPrecuenta) marcarTicketImpreso(venta.idVenta);
     } catch (const std::exception& e) {
-        logLine(u"[PrintersProvider] ERROR CRÍTICO al generar o enviar ticket de caja: "_s + errorText(e));
+        Registro::advertencia(u"[PrintersProvider] ERROR CRÍTICO al generar o enviar ticket de caja: "_s + errorText(e));
         throw;
     }
 }
@@ -361,7 +361,7 @@ QCoro::Task<> PrintersProvider::printCashierTicket(QWidget* screen, Venta venta,
     QPointer<PrintersProvider> self(this);
     const QList<PrinterConfig> impresoras = resolveCashierPrinters(screen);
     if (impresoras.isEmpty()) {
-        logLine(u"[PrintersProvider] No hay impresoras de caja configuradas."_s);
+        Registro::advertencia(u"[PrintersProvider] No hay impresoras de caja configuradas."_s);
         if (sigueVisible(pantalla))
             avisos_->advertencia(u"No hay ninguna impresora de caja configurada para esta estación/cajero."_s,
                                       Avisos::kLargoMs);
@@ -373,10 +373,10 @@ QCoro::Task<> PrintersProvider::printCashierTicket(QWidget* screen, Venta venta,
     for (const PrinterConfig& printer : impresoras) {
         try {
             co_await printCashierReceiptOn(pantalla.data(), venta, printer, lineas, esPrecuenta);
-            logLine(u"[PrintersProvider] Ticket de caja enviado exitosamente a "_s + printer.name);
+            Registro::advertencia(u"[PrintersProvider] Ticket de caja enviado exitosamente a "_s + printer.name);
             ++exitos;
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Error al imprimir ticket de caja ("_s + printer.name + u"): "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] Error al imprimir ticket de caja ("_s + printer.name + u"): "_s + errorText(e));
             fallidas << conDireccion(printer);
         }
         if (!self) co_return;
@@ -417,7 +417,7 @@ void PrintersProvider::_saveTicketsImpresos() {
         try {
             co_await p.setStringList(QString::fromLatin1(kTicketsImpresosKey), std::move(ids));
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] No se pudieron guardar los tickets impresos: "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] No se pudieron guardar los tickets impresos: "_s + errorText(e));
         }
     }(prefs_, std::move(guardar));
 }
@@ -448,7 +448,7 @@ QCoro::Task<> PrintersProvider::printCorteCajaTicket(QWidget* screen, CorteCaja 
     QList<PrinterConfig> impresoras = resolveCashierPrinters(screen);
     if (impresoras.isEmpty() && !corte.idUsuario.isEmpty()) impresoras = resolveCashierPrinters(screen, corte.idUsuario);
     if (impresoras.isEmpty()) {
-        logLine(u"[PrintersProvider] No hay impresoras de caja configuradas para el corte."_s);
+        Registro::advertencia(u"[PrintersProvider] No hay impresoras de caja configuradas para el corte."_s);
         if (sigueVisible(pantalla))
             avisos_->advertencia(u"No hay ninguna impresora de caja configurada para este operador/caja."_s,
                                       Avisos::kLargoMs);
@@ -479,10 +479,10 @@ QCoro::Task<> PrintersProvider::printCorteCajaTicket(QWidget* screen, CorteCaja 
             in.ventasTransferencia = ventasTransferencia;
             QByteArray bytes = PrintService::instance().generateCorteCajaReceiptBytes(in);
             co_await _sendBytes(printer, std::move(bytes));
-            logLine(u"[PrintersProvider] Ticket de corte de caja enviado exitosamente a "_s + printer.name);
+            Registro::advertencia(u"[PrintersProvider] Ticket de corte de caja enviado exitosamente a "_s + printer.name);
             ++exitos;
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Error al imprimir ticket de corte de caja ("_s + printer.name + u"): "_s +
+            Registro::advertencia(u"[PrintersProvider] Error al imprimir ticket de corte de caja ("_s + printer.name + u"): "_s +
                     errorText(e));
             fallidas << conDireccion(printer);
         }
@@ -507,7 +507,7 @@ QCoro::Task<> PrintersProvider::printTipSettlementTicket(QWidget* screen, QStrin
     QPointer<PrintersProvider> self(this);
     const QList<PrinterConfig> impresoras = resolveCashierPrinters(screen);
     if (impresoras.isEmpty()) {
-        logLine(u"[PrintersProvider] No hay impresoras de caja configuradas para comprobante de propinas."_s);
+        Registro::advertencia(u"[PrintersProvider] No hay impresoras de caja configuradas para comprobante de propinas."_s);
         co_return;
     }
     const QString negocio = nombreNegocio();
@@ -521,10 +521,10 @@ QCoro::Task<> PrintersProvider::printTipSettlementTicket(QWidget* screen, QStrin
                 co_await _sendBytes(printer, std::move(bytes));
                 if (!self) co_return;
             }
-            logLine(u"[PrintersProvider] 2 Copias de comprobante de propinas enviadas a "_s + printer.name);
+            Registro::advertencia(u"[PrintersProvider] 2 Copias de comprobante de propinas enviadas a "_s + printer.name);
             ++exitos;
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Error al imprimir comprobante de propinas ("_s + printer.name + u"): "_s +
+            Registro::advertencia(u"[PrintersProvider] Error al imprimir comprobante de propinas ("_s + printer.name + u"): "_s +
                     errorText(e));
             fallidas << conDireccion(printer);
         }
@@ -557,7 +557,7 @@ QCoro::Task<bool> PrintersProvider::imprimirBytesCustom(QWidget* screen, QByteAr
             co_await _sendBytes(printer, bytes);
             ++exitos;
         } catch (const std::exception& e) {
-            logLine(u"[PrintersProvider] Error al imprimir "_s + label + u" en "_s + printer.name + u": "_s + errorText(e));
+            Registro::advertencia(u"[PrintersProvider] Error al imprimir "_s + label + u" en "_s + printer.name + u": "_s + errorText(e));
             fallidas << conDireccion(printer);
         }
         if (!self) co_return exitos > 0;

@@ -12,11 +12,11 @@
 #include "data/services/spooler_maintenance.h"
 #include "domain/errors/error_text.h"
 #include "engine/event_channel.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-void logLine(const QString& line) { qWarning().noquote() << line; }
 }  // namespace
 
 QString PrintersProvider::_normalize(const QString& text) { return PrintText::normalize(text); }
@@ -57,13 +57,13 @@ void PrintersProvider::iniciarEscaneo(RawPrinterKind kind, int limiteMs) {
     if (usb) transport().spooler().repairQueues();
     if (usb) listarInstaladas(escaneo);
     if (!usb && !transport().backend().bluetoothAvailable()) {
-        logLine(u"[PrintersProvider] Bluetooth no disponible en este equipo."_s);
+        Registro::advertencia(u"[PrintersProvider] Bluetooth no disponible en este equipo."_s);
         stopBluetoothScan();
         return;
     }
     scanSubscription_ = transport().backend().discover(kind);
     if (!scanSubscription_) {
-        logLine(usb ? u"[PrintersProvider] Error en escaneo USB: el servicio de impresión no está disponible"_s
+        Registro::advertencia(usb ? u"[PrintersProvider] Error en escaneo USB: el servicio de impresión no está disponible"_s
                     : u"[PrintersProvider] Error en escaneo Bluetooth: el servicio de impresión no está disponible"_s);
         stopBluetoothScan();
         return;
@@ -72,7 +72,7 @@ void PrintersProvider::iniciarEscaneo(RawPrinterKind kind, int limiteMs) {
             [this, usb](const QVariant& v) { agregarDescubierto(v, usb); });
     connect(scanSubscription_.get(), &EventSubscription::error, this,
             [this, usb, escaneo](const QString& code, const QString& message, const QVariant&) {
-                logLine((usb ? u"[PrintersProvider] Error en escaneo USB: "_s
+                Registro::advertencia((usb ? u"[PrintersProvider] Error en escaneo USB: "_s
                              : u"[PrintersProvider] Error en escaneo Bluetooth: "_s) +
                         (message.isEmpty() ? code : message));
                 if (escaneo_ == escaneo) QTimer::singleShot(0, this, [this, escaneo] {
@@ -104,7 +104,7 @@ QCoro::Task<> PrintersProvider::listarInstaladas(int escaneo) {
             emit changed();
         }
     } catch (const std::exception& e) {
-        if (self) logLine(u"[PrintersProvider] No se pudo leer la lista de impresoras instaladas: "_s + errorText(e));
+        if (self) Registro::advertencia(u"[PrintersProvider] No se pudo leer la lista de impresoras instaladas: "_s + errorText(e));
     }
 }
 

@@ -13,12 +13,12 @@
 
 #include "core/printing/print_service.h"
 #include "domain/errors/error_text.h"
+#include "core/utils/registro.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void logLine(const QString& line) { qWarning().noquote() << line; }
 
 bool mostrada(const QPointer<QWidget>& w) { return w && w->isVisible(); }
 
@@ -126,7 +126,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
     QPointer<QWidget> pantalla(screen);
     if (!mostrada(pantalla)) pantalla = context_;
     if (!mostrada(pantalla)) {
-        logLine(u"[PrintersProvider] No hay BuildContext montado disponible para printKitchenTickets."_s);
+        Registro::advertencia(u"[PrintersProvider] No hay BuildContext montado disponible para printKitchenTickets."_s);
         co_return;
     }
     const auto avisar = [avisos = avisos_, pantalla](Avisos::Tipo tipo, const QString& text, int ms) {
@@ -134,9 +134,9 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
     };
 
     try {
-        logLine(u"[PrintersProvider] === INICIO DE IMPRESIÓN DE COMANDA DE COCINA (onlyExtras: "_s +
+        Registro::advertencia(u"[PrintersProvider] === INICIO DE IMPRESIÓN DE COMANDA DE COCINA (onlyExtras: "_s +
                 (onlyExtras ? u"true"_s : u"false"_s) + u") ==="_s);
-        logLine(u"[PrintersProvider] Venta Folio: #"_s + venta.folio + u", ID: "_s + venta.idVenta);
+        Registro::advertencia(u"[PrintersProvider] Venta Folio: #"_s + venta.folio + u", ID: "_s + venta.idVenta);
         if (!neighbours_.modulos) throw std::runtime_error("El estado de módulos no está disponible");
         if (!neighbours_.empleados) throw std::runtime_error("El estado de empleados no está disponible");
         const std::optional<Negocio> negocio = neighbours_.negocio ? neighbours_.negocio() : std::nullopt;
@@ -150,7 +150,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 try {
                     co_await neighbours_.cargarModulos(id);
                 } catch (const std::exception& e) {
-                    logLine(u"[PrintersProvider] No se pudo precargar configuración de módulos: "_s + errorText(e));
+                    Registro::advertencia(u"[PrintersProvider] No se pudo precargar configuración de módulos: "_s + errorText(e));
                 }
                 if (!self) co_return;
             }
@@ -158,7 +158,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 try {
                     co_await neighbours_.cargarEmpleados(id);
                 } catch (const std::exception& e) {
-                    logLine(u"[PrintersProvider] No se pudieron precargar empleados para cocina: "_s + errorText(e));
+                    Registro::advertencia(u"[PrintersProvider] No se pudieron precargar empleados para cocina: "_s + errorText(e));
                 }
                 if (!self) co_return;
             }
@@ -167,7 +167,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
         // 5: paper only in the printed and mixed kitchen modes.
         const ConfiguracionModulos modulos = neighbours_.modulos();
         if (!modulos.permiteImprimirComandas()) {
-            logLine(u"[PrintersProvider] Modalidad KDS es \""_s + modulos.modoKds +
+            Registro::advertencia(u"[PrintersProvider] Modalidad KDS es \""_s + modulos.modoKds +
                     u"\". Envío de comanda de cocina en papel omitido."_s);
             co_return;
         }
@@ -187,7 +187,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 }
         if (!registro) registro = activo;
         if (registro && !registro->enviarComanda) {
-            logLine(u"[PrintersProvider] Envío de comanda omitido: el empleado "_s + registro->nombre +
+            Registro::advertencia(u"[PrintersProvider] Envío de comanda omitido: el empleado "_s + registro->nombre +
                     u" tiene desactivada la opción de mandar a cocina."_s);
             co_return;
         }
@@ -215,7 +215,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 ++cocineros;
                 const std::optional<PrinterConfig> guardada = impresoraGuardada(e);
                 if (!guardada) {
-                    logLine(u"[PrintersProvider] Cocinero "_s + e.nombre +
+                    Registro::advertencia(u"[PrintersProvider] Cocinero "_s + e.nombre +
                             u" tiene el switch de impresora apagado; estación omitida."_s);
                     continue;
                 }
@@ -223,7 +223,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 if (p) estaciones.append({e, *p});
             }
             if (cocineros > 0 && estaciones.isEmpty()) {
-                logLine(u"[PrintersProvider] Todos los cocineros activos tienen su switch de impresora apagado. "
+                Registro::advertencia(u"[PrintersProvider] Todos los cocineros activos tienen su switch de impresora apagado. "
                         u"Envío de comanda omitido."_s);
                 co_return;
             }
@@ -242,14 +242,14 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
 
         // 8
         if (estaciones.isEmpty()) {
-            logLine(u"[PrintersProvider] No hay impresoras de cocina configuradas (ni remotas ni locales)."_s);
+            Registro::advertencia(u"[PrintersProvider] No hay impresoras de cocina configuradas (ni remotas ni locales)."_s);
             avisar(Avisos::Tipo::advertencia, u"No hay impresoras de cocina configuradas en el negocio."_s,
                    Avisos::kLargoMs);
             co_return;
         }
         QStringList nombres;
         for (const EstacionCocina& s : estaciones) nombres << s.empleado.nombre + u" ("_s + s.printer.name + u")"_s;
-        logLine(u"[PrintersProvider] Estaciones de cocina a procesar: "_s + nombres.join(u", "_s));
+        Registro::advertencia(u"[PrintersProvider] Estaciones de cocina a procesar: "_s + nombres.join(u", "_s));
 
         // 9: working drafts, the given ones over the catalogue's, with categories filled.
         const QList<Producto> catalogo = neighbours_.productos ? neighbours_.productos() : QList<Producto>{};
@@ -278,12 +278,12 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
             if (trabajo.contains(l.idDetalle)) idsDrafts << l.idDetalle;
         for (auto it = trabajo.constBegin(); it != trabajo.constEnd(); ++it)
             if (!idsDrafts.contains(it.key())) idsDrafts << it.key();
-        logLine(u"[PrintersProvider] Drafts resueltos: "_s + idsDrafts.join(u", "_s));
+        Registro::advertencia(u"[PrintersProvider] Drafts resueltos: "_s + idsDrafts.join(u", "_s));
 
         // 10: the lines, or with an edited order only what changed.
         QList<DetalleVenta> lineas = venta.detalles;
         QList<DetalleVenta> cancelaciones;
-        logLine(u"[PrintersProvider] Detalles en venta a imprimir inicialmente: "_s + QString::number(lineas.size()));
+        Registro::advertencia(u"[PrintersProvider] Detalles en venta a imprimir inicialmente: "_s + QString::number(lineas.size()));
         if (onlyExtras && originalCartItems && currentCartItems) {
             QHash<QString, int> cargado, actual, tomado;
             QList<QString> orden;
@@ -302,7 +302,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
             for (const DetalleVenta& l : venta.detalles) {
                 const auto d = trabajo.constFind(l.idDetalle);
                 if (d == trabajo.constEnd()) {
-                    logLine(u"[PrintersProvider] Advertencia: d es null para detalle ID: "_s + l.idDetalle);
+                    Registro::advertencia(u"[PrintersProvider] Advertencia: d es null para detalle ID: "_s + l.idDetalle);
                     continue;
                 }
                 const QString f = firmaLinea(*d);
@@ -319,7 +319,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 copia.pagado = false;
                 nuevas.append(copia);
             }
-            logLine(u"[PrintersProvider] (Extras) Detalles filtrados a imprimir: "_s + QString::number(nuevas.size()));
+            Registro::advertencia(u"[PrintersProvider] (Extras) Detalles filtrados a imprimir: "_s + QString::number(nuevas.size()));
 
             for (const QString& f : orden) {
                 const int quitado = cargado.value(f) - actual.value(f);
@@ -357,14 +357,14 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                 l.pagado = false;
                 cancelaciones.append(l);
             }
-            logLine(u"[PrintersProvider] (Cancelados) Detalles a anular en cocina: "_s +
+            Registro::advertencia(u"[PrintersProvider] (Cancelados) Detalles a anular en cocina: "_s +
                     QString::number(cancelaciones.size()));
             lineas = nuevas;
         }
 
         // 11
         if (lineas.isEmpty() && cancelaciones.isEmpty()) {
-            logLine(u"[PrintersProvider] No hay items que imprimir en cocina."_s);
+            Registro::advertencia(u"[PrintersProvider] No hay items que imprimir en cocina."_s);
             avisar(Avisos::Tipo::advertencia, u"No hay modificaciones para imprimir en cocina."_s,
                    Avisos::kLargoMs);
             co_return;
@@ -380,7 +380,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
             const QList<DetalleVenta> susLineas = filtrarParaEstacion(lineas, filtro, trabajo);
             const PrinterConfig& printer = estacion.printer;
             if (susCancelaciones.isEmpty() && susLineas.isEmpty()) {
-                logLine(u"[PrintersProvider] Impresora "_s + printer.name +
+                Registro::advertencia(u"[PrintersProvider] Impresora "_s + printer.name +
                         u" omitida: sin items para preparar ni cancelar en la cocina de "_s + estacion.empleado.nombre +
                         u"."_s);
                 ++omitidas;
@@ -388,7 +388,7 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
             }
             try {
                 if (!susCancelaciones.isEmpty()) {
-                    logLine(u"[PrintersProvider] Generando comanda de anulación para "_s + printer.name + u" ("_s +
+                    Registro::advertencia(u"[PrintersProvider] Generando comanda de anulación para "_s + printer.name + u" ("_s +
                             QString::number(susCancelaciones.size()) + u" items)"_s);
                     QByteArray bytes = documentos.generateKitchenCancellationTicketBytes(
                         trabajo, susCancelaciones, telefono, printer.paperWidth, venta);
@@ -396,25 +396,25 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                     if (!self) co_return;
                 }
                 if (!susLineas.isEmpty()) {
-                    logLine(u"[PrintersProvider] Generando bytes de cocina para impresora: "_s + printer.name +
+                    Registro::advertencia(u"[PrintersProvider] Generando bytes de cocina para impresora: "_s + printer.name +
                             u" con "_s + QString::number(susLineas.size()) + u" items."_s);
                     QByteArray bytes = documentos.generateKitchenTicketBytes(trabajo, onlyExtras, susLineas, telefono,
                                                                             printer.paperWidth, venta);
                     co_await _sendBytes(printer, std::move(bytes));
                     if (!self) co_return;
                 }
-                logLine(u"[PrintersProvider] Comanda enviada exitosamente a "_s + printer.name);
+                Registro::advertencia(u"[PrintersProvider] Comanda enviada exitosamente a "_s + printer.name);
                 ++enviadas;
             } catch (const std::exception& e) {
                 if (!self) co_return;
-                logLine(u"[PrintersProvider] Error al imprimir comanda en cocina ("_s + printer.name + u"): "_s +
+                Registro::advertencia(u"[PrintersProvider] Error al imprimir comanda en cocina ("_s + printer.name + u"): "_s +
                         errorText(e));
                 fallidas << printer.name + u" ("_s + printer.address + u")"_s;
             }
         }
 
         // 13
-        logLine(u"[PrintersProvider] === FIN DE IMPRESIÓN DE COMANDA DE COCINA ==="_s);
+        Registro::advertencia(u"[PrintersProvider] === FIN DE IMPRESIÓN DE COMANDA DE COCINA ==="_s);
         if (!fallidas.isEmpty())
             avisar(Avisos::Tipo::error,
                    u"No se pudo conectar a la(s) impresora(s): "_s + fallidas.join(u", "_s) +
@@ -433,8 +433,8 @@ QCoro::Task<> PrintersProvider::printKitchenTickets(QWidget* screen, Venta venta
                    Avisos::kNormalMs);
     } catch (const std::exception& e) {
         if (!self) co_return;
-        logLine(u"[PrintersProvider] ERROR CRÍTICO EN printKitchenTickets: "_s + errorText(e));
-        logLine(u"[PrintersProvider] StackTrace: (no disponible)"_s);
+        Registro::advertencia(u"[PrintersProvider] ERROR CRÍTICO EN printKitchenTickets: "_s + errorText(e));
+        Registro::advertencia(u"[PrintersProvider] StackTrace: (no disponible)"_s);
         avisar(Avisos::Tipo::error, u"Error al procesar impresión de cocina: "_s + errorText(e),
                Avisos::kNormalMs);
     }

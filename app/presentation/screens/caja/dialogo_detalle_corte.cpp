@@ -34,7 +34,7 @@ using CorteCajaFormato::montoHistorial;
 
 namespace {
 
-constexpr auto etiqueta = &CorteResumenView::etiqueta;
+constexpr auto etiquetaDetalle = &CorteResumenView::etiqueta;
 constexpr auto divisor = &CorteResumenView::divisor;
 
 UiSuperficie* caja(QWidget* parent) {
@@ -48,15 +48,15 @@ QWidget* fila(const QString& rotulo, const QString& valor, const QColor& color, 
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 3, 0, 3);
     const int peso = negrita ? 800 : 500;
-    h->addWidget(etiqueta(rotulo, CajaEstilo::Letra{negrita ? color : CajaEstilo::tenue(), 13, peso}, w), 1);
-    auto* v = etiqueta(valor, CajaEstilo::Letra{color, 13, peso}, w);
+    h->addWidget(etiquetaDetalle(rotulo, CajaEstilo::Letra{negrita ? color : CajaEstilo::tenue(), 13, peso}, w), 1);
+    auto* v = etiquetaDetalle(valor, CajaEstilo::Letra{color, 13, peso}, w);
     v->setObjectName(u"valor_"_s + rotulo);
     h->addWidget(v);
     return w;
 }
 
 QLabel* caption(const QString& texto, QWidget* parent) {
-    auto* l = etiqueta(texto, CajaEstilo::Letra{CajaEstilo::tenue(), 11, 800, 1}, parent);
+    auto* l = etiquetaDetalle(texto, CajaEstilo::Letra{CajaEstilo::tenue(), 11, 800, 1}, parent);
     l->setContentsMargins(0, 6, 0, 0);
     return l;
 }
@@ -169,10 +169,10 @@ void DialogoDetalleCorte::render() {
         auto* aviso = new UiIcono(AppGlyphs::warning(), 40, w);
         aviso->setColor(CajaEstilo::color(AppTheme::kDanger));
         e->addWidget(aviso, 0, Qt::AlignCenter);
-        e->addWidget(etiqueta(u"Error al cargar el detalle del corte"_s,
+        e->addWidget(etiquetaDetalle(u"Error al cargar el detalle del corte"_s,
                               CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, w),
                      0, Qt::AlignCenter);
-        auto* texto = etiqueta(error_.value_or(u"No se encontraron datos"_s),
+        auto* texto = etiquetaDetalle(error_.value_or(u"No se encontraron datos"_s),
                                CajaEstilo::Letra{CajaEstilo::tenue(), 13}, w);
         texto->setWordWrap(true);
         texto->setAlignment(Qt::AlignCenter);
@@ -203,7 +203,7 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     auto* fila1 = new QHBoxLayout;
-    auto* titulo = etiqueta(u"Corte de Caja · "_s + CorteCajaFormato::fecha(c.fechaApertura),
+    auto* titulo = etiquetaDetalle(u"Corte de Caja · "_s + CorteCajaFormato::fecha(c.fechaApertura),
                             CajaEstilo::Letra{CajaEstilo::tinta(), 17, 800}, cab);
     titulo->setObjectName(u"tituloDetalle"_s);
     titulo->setWordWrap(true);
@@ -211,7 +211,7 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     const bool abierta = c.estado == CorteCajaEstado::abierta;
     fila1->addWidget(CorteResumenView::insigniaEstado(abierta, cab));
     textos->addLayout(fila1);
-    auto* sub = etiqueta(u"Abrió: "_s + nombreCajero() + u" ("_s + CorteCajaFormato::hora(c.fechaApertura) + u" - "_s +
+    auto* sub = etiquetaDetalle(u"Abrió: "_s + nombreCajero() + u" ("_s + CorteCajaFormato::hora(c.fechaApertura) + u" - "_s +
                              CorteResumenView::horaOEnCurso(c.fechaCierre) + u")"_s,
                          CajaEstilo::Letra{CajaEstilo::tenue(), 12}, cab);
     sub->setObjectName(u"subtituloDetalle"_s);
@@ -244,12 +244,12 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
     panel->setObjectName(u"panelEsperado"_s);
     auto* p = new QVBoxLayout(panel);
     p->setContentsMargins(18, 14, 18, 14);
-    p->addWidget(etiqueta(u"EFECTIVO ESPERADO EN CAJA"_s,
+    p->addWidget(etiquetaDetalle(u"EFECTIVO ESPERADO EN CAJA"_s,
                           CajaEstilo::Letra{CajaEstilo::color(AppPalette::kBlue300), 11, 800, 1},
                           panel));
-    p->addWidget(etiqueta(u"Fondo + Ventas Efe. + Entradas - Salidas"_s,
+    p->addWidget(etiquetaDetalle(u"Fondo + Ventas Efe. + Entradas - Salidas"_s,
                           CajaEstilo::Letra{CajaEstilo::color(AppPalette::kSlate400), 11}, panel));
-    auto* esperado = etiqueta(montoHistorial(cifras_.esperadoEfectivo),
+    auto* esperado = etiquetaDetalle(montoHistorial(cifras_.esperadoEfectivo),
                               CajaEstilo::Letra{CajaEstilo::color(AppPalette::kWhite), 30, 900}, panel);
     esperado->setObjectName(u"esperadoDetalle"_s);
     p->addWidget(esperado);
@@ -312,13 +312,13 @@ QWidget* DialogoDetalleCorte::construirDetalle() {
             auto* tx = new QVBoxLayout;
             tx->setSpacing(0);
             auto* concepto =
-                etiqueta(m.concepto, CajaEstilo::Letra{CajaEstilo::tinta(), 13, 600}, r);
+                etiquetaDetalle(m.concepto, CajaEstilo::Letra{CajaEstilo::tinta(), 13, 600}, r);
             concepto->setWordWrap(true);
             tx->addWidget(concepto);
-            tx->addWidget(etiqueta(CorteCajaFormato::hora(m.creadoEn) + u" · "_s + m.metodoPago.toUpper(),
+            tx->addWidget(etiquetaDetalle(CorteCajaFormato::hora(m.creadoEn) + u" · "_s + m.metodoPago.toUpper(),
                                    CajaEstilo::Letra{CajaEstilo::tenue(), 11}, r));
             h->addLayout(tx, 1);
-            h->addWidget(etiqueta((m.tipo == TipoMovimientoCaja::entrada ? u"+"_s : u"-"_s) + montoHistorial(m.monto),
+            h->addWidget(etiquetaDetalle((m.tipo == TipoMovimientoCaja::entrada ? u"+"_s : u"-"_s) + montoHistorial(m.monto),
                                   CajaEstilo::Letra{e.color, 13, 800}, r));
             lv->addWidget(r);
         }

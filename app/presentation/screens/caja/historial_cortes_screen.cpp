@@ -42,7 +42,7 @@ using CorteCajaFormato::montoHistorial;
 
 namespace {
 
-constexpr auto etiqueta = &CorteResumenView::etiqueta;
+constexpr auto etiquetaResumen = &CorteResumenView::etiqueta;
 
 QDateTime inicioDia(QDate d) { return QDateTime(d, QTime(0, 0, 0), Qt::LocalTime); }
 QDateTime finDia(QDate d) { return QDateTime(d, QTime(23, 59, 59), Qt::LocalTime); }
@@ -52,10 +52,10 @@ QWidget* columnaMetrica(const QString& rotulo, double valor, bool resaltar, QWid
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    QLabel* r = etiqueta(rotulo, CajaEstilo::Letra{CajaEstilo::tenue(), 10, 700}, w);
+    QLabel* r = etiquetaResumen(rotulo, CajaEstilo::Letra{CajaEstilo::tenue(), 10, 700}, w);
     r->setWordWrap(true);  // narrow phone columns take the label on two lines
     v->addWidget(r);
-    v->addWidget(etiqueta(montoHistorial(valor),
+    v->addWidget(etiquetaResumen(montoHistorial(valor),
                           resaltar ? CajaEstilo::Letra{CajaEstilo::color(AppTheme::kPrimaryBlue), 13, 800}
                                    : CajaEstilo::Letra{CajaEstilo::tinta(), 13, 700},
                           w));
@@ -151,7 +151,7 @@ void HistorialCortesScreen::construir() {
         if (Navigator* nav = Navigator::navigatorKey()) nav->popPage(this);
     });
     hb->addWidget(atras);
-    hb->addWidget(etiqueta(u"Historial de Cortes de Caja"_s,
+    hb->addWidget(etiquetaResumen(u"Historial de Cortes de Caja"_s,
                            CajaEstilo::Letra{CajaEstilo::tinta(), 18, 800}, barra),
                   1);
     auto* refrescar = new IconBtn(AppGlyphs::refresh(), u"Refrescar"_s, 40, barra);
@@ -191,7 +191,7 @@ void HistorialCortesScreen::construir() {
     auto* hf = new QHBoxLayout(filaCajero_);
     hf->setContentsMargins(14, 2, 14, 8);
     hf->addWidget(
-        etiqueta(u"Filtrar por Cajero:"_s, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 0, 700}, filaCajero_));
+        etiquetaResumen(u"Filtrar por Cajero:"_s, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 0, 700}, filaCajero_));
     cajeros_ = new QComboBox(filaCajero_);
     cajeros_->setObjectName(u"filtroCajero"_s);
     cajeros_->setMinimumWidth(200);
@@ -315,10 +315,10 @@ QWidget* HistorialCortesScreen::construirVacio() {
     auto* icono = new UiIcono(AppGlyphs::receipt(), 44, w);
     icono->setColor(CajaEstilo::color(AppPalette::kSlate400));
     v->addWidget(icono, 0, Qt::AlignHCenter);
-    v->addWidget(etiqueta(u"No se encontraron cortes de caja"_s,
+    v->addWidget(etiquetaResumen(u"No se encontraron cortes de caja"_s,
                           CajaEstilo::Letra{CajaEstilo::tinta(), 16, 800}, w),
                  0, Qt::AlignHCenter);
-    auto* ayuda = etiqueta(u"Prueba seleccionando otro rango de fechas o limpiando los filtros."_s,
+    auto* ayuda = etiquetaResumen(u"Prueba seleccionando otro rango de fechas o limpiando los filtros."_s,
                            CajaEstilo::Letra{CajaEstilo::tenue(), 13}, w);
     ayuda->setWordWrap(true);
     ayuda->setAlignment(Qt::AlignCenter);
@@ -347,9 +347,9 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
     arriba->addWidget(icono);
     auto* fechas = new QVBoxLayout;
     fechas->setSpacing(0);
-    fechas->addWidget(etiqueta(CorteCajaFormato::fecha(corte.fechaApertura),
+    fechas->addWidget(etiquetaResumen(CorteCajaFormato::fecha(corte.fechaApertura),
                                CajaEstilo::Letra{CajaEstilo::tinta(), 15, 800}, card));
-    fechas->addWidget(etiqueta(CorteCajaFormato::hora(corte.fechaApertura) + u" — "_s +
+    fechas->addWidget(etiquetaResumen(CorteCajaFormato::hora(corte.fechaApertura) + u" — "_s +
                                    CorteResumenView::horaOEnCurso(corte.fechaCierre),
                                CajaEstilo::Letra{CajaEstilo::tenue(), 12}, card));
     arriba->addLayout(fechas, 1);
@@ -359,7 +359,7 @@ QWidget* HistorialCortesScreen::construirTarjeta(const CorteCaja& corte) {
     arriba->addWidget(chevron);
     v->addLayout(arriba);
     v->addWidget(CorteResumenView::divisor(card));
-    v->addWidget(etiqueta(u"Abrió la caja: "_s + nombre, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 13}, card));
+    v->addWidget(etiquetaResumen(u"Abrió la caja: "_s + nombre, CajaEstilo::Letra{CajaEstilo::color(AppPalette::kGray700), 13}, card));
     auto* metricas = new UiSuperficie(AppTheme::current().background, {}, AppTokens::kRadiusM - 2, card);
     metricas->setObjectName(u"metricasCorte"_s);
     auto* hm = new QHBoxLayout(metricas);

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr QRgb kAmbar = AppPalette::kAmber500;
-constexpr QRgb kRojo = AppTheme::kDanger;
+constexpr QRgb kRojoAviso = AppTheme::kDanger;
 constexpr int kMinutosAntelacion = 15;
 constexpr int kSeparacion = 6;
 
@@ -226,7 +226,7 @@ void AgendarPicker::buildFull() {
         auto* quitar = new QToolButton(body_);
         quitar->setObjectName(QStringLiteral("agendarQuitar"));
         quitar->setToolTip(QStringLiteral("Quitar horario"));
-        quitar->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojo), 18));
+        quitar->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojoAviso), 18));
         quitar->setFixedSize(38, 38);
         quitar->setCursor(Qt::PointingHandCursor);
         UiEstilo::propiedad(quitar, "round", true);
@@ -280,12 +280,12 @@ void AgendarPicker::buildFull() {
         aviso = QStringLiteral("Selecciona un día para ver los horarios");
     } else if (celda->cerrado) {
         aviso = QStringLiteral("Cerrado / No laborable este día");
-        color = kRojo;
+        color = kRojoAviso;
     } else if (horas.isEmpty()) {
         aviso = QStringLiteral("Sin horarios disponibles para este día");
     }
     if (!aviso.isEmpty()) {
-        mensaje_ = etiqueta(aviso, 13, color == kRojo ? QFont::DemiBold : QFont::Normal, color, body_);
+        mensaje_ = etiqueta(aviso, 13, color == kRojoAviso ? QFont::DemiBold : QFont::Normal, color, body_);
         mensaje_->setObjectName(QStringLiteral("agendarMensaje"));
         mensaje_->setAlignment(Qt::AlignCenter);
         mensaje_->setWordWrap(true);
@@ -342,7 +342,7 @@ void AgendarPicker::buildOpcional() {
         auto* clear = new QToolButton(fila);
         clear->setObjectName(QStringLiteral("agendarLimpiar"));
         clear->setToolTip(QStringLiteral("Quitar horario"));
-        clear->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojo), 14));
+        clear->setIcon(AppIcons::icon(AppIcons::close(), QColor(kRojoAviso), 14));
         clear->setFixedSize(28, 28);
         clear->setCursor(Qt::PointingHandCursor);
         connect(clear, &QToolButton::clicked, this, [this] {

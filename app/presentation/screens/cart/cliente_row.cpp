@@ -29,7 +29,7 @@ using namespace CartRowParts;
 
 namespace {
 // The phone rows' 36-pixel icon button.
-QAbstractButton* iconBtn(const QString& name, const QString& symbol, const QString& tooltip, QWidget* parent) {
+QAbstractButton* botonIcono(const QString& name, const QString& symbol, const QString& tooltip, QWidget* parent) {
     auto* b = new IconBtn(symbol, tooltip, 36, parent);
     b->setObjectName(name);
     return b;
@@ -121,7 +121,7 @@ void ClienteRow::build() {
     texts->addWidget(subtitulo_);
     row->addLayout(texts, 1);
     quitar_ = wide_ ? icono(QStringLiteral("quitarCliente"), AppIcons::close(), kGris, 14, card)
-                    : iconBtn(QStringLiteral("quitarCliente"), AppIcons::close(), QStringLiteral("Quitar cliente"), card);
+                    : botonIcono(QStringLiteral("quitarCliente"), AppIcons::close(), QStringLiteral("Quitar cliente"), card);
     connect(quitar_, &QAbstractButton::clicked, this, [this] {
         Haptics::light();
         if (ctx_.cart.cart) ctx_.cart.cart->clearCliente();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QRgb kRojo = AppPalette::kRed500;
+constexpr QRgb kRojoResumen = AppPalette::kRed500;
 constexpr QRgb kRojoFondo = AppPalette::kRed50;
 constexpr QRgb kRojoBorde = AppPalette::kRed200;
 constexpr QRgb kNotaFondo = AppPalette::kAmber50;
@@ -93,7 +93,7 @@ ItemResumenTile::ItemResumenTile(const CartItem& item, QWidget* parent) : QWidge
         for (const OpcionPersonalizacion& o : item.opciones) {
             const Chip c = chipDe(o);
             chips_ << c;
-            const QColor tinta = c.rojo ? QColor(kRojo) : QColor(AppTheme::kPrimaryBlue);
+            const QColor tinta = c.rojo ? QColor(kRojoResumen) : QColor(AppTheme::kPrimaryBlue);
             const QColor fondo = c.rojo ? QColor(kRojoFondo) : AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.08);
             const QColor borde = c.rojo ? QColor(kRojoBorde) : AppTheme::withAlpha(AppTheme::kPrimaryBlue, 0.25);
             auto* chip = new UiEtiquetaCaja((c.rojo ? QStringLiteral("\u2212 ") : QStringLiteral("+ ")) + c.texto, caja);

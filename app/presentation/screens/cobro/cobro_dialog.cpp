@@ -54,7 +54,6 @@ using CobroEstilo::etiqueta;
 // This dialog writes money with two decimals and no thousands separator.
 QString pesos(double v) { return Formato::dineroSinSeparador(v); }
 
-QColor color(QRgb c) { return QColor::fromRgba(c); }
 
 constexpr int kAnchoMaximo = 540;
 
@@ -109,16 +108,16 @@ CobroDialog::CobroDialog(AppContainer& container, AperturaCobro apertura, QWidge
     col->addWidget(metodos_);
 
     // Totals card: dark in either theme.
-    auto* card = new UiSuperficie(color(AppTheme::kPanel), {}, AppTokens::kRadius, body);
+    auto* card = new UiSuperficie(QColor::fromRgba(AppTheme::kPanel), {}, AppTokens::kRadius, body);
     card->setObjectName(u"cardTotal"_s);
     auto* cc = new QVBoxLayout(card);
     cc->setContentsMargins(AppTokens::kSpaceL + 2, AppTokens::kSpaceM + 2, AppTokens::kSpaceL + 2, AppTokens::kSpaceM + 2);
     cc->setSpacing(AppTokens::kSpaceXs);
-    captionTotal_ = etiqueta(card, u"captionTotal"_s, color(AppPalette::kSlate400));
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, QColor::fromRgba(AppPalette::kSlate400));
     UiEstilo::fuente(captionTotal_, AppTokens::kTextLabel, 700, 1);
-    total_ = etiqueta(card, u"totalCobro"_s, color(AppPalette::kWhite), 34, 800);
-    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, color(AppPalette::kAmber400));
-    recobro_ = etiqueta(card, u"lineaRecobro"_s, color(AppPalette::kSlate300));
+    total_ = etiqueta(card, u"totalCobro"_s, QColor::fromRgba(AppPalette::kWhite), 34, 800);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, QColor::fromRgba(AppPalette::kAmber400));
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, QColor::fromRgba(AppPalette::kSlate300));
     cc->addWidget(captionTotal_);
     cc->addWidget(total_);
     cc->addWidget(notaEnvio_);
@@ -303,7 +302,7 @@ void CobroDialog::render() {
     recibidoCaption_->setText(m == MetodoPago::efectivo        ? u"Efectivo recibido"_s
                               : m == MetodoPago::transferencia ? u"Monto transferido"_s
                                                                : u"Monto con tarjeta"_s);
-    const QColor naranja = color(AppPalette::kOrange600);
+    const QColor naranja = QColor::fromRgba(AppPalette::kOrange600);
     const AppTheme& tema = AppTheme::current();
     const bool vacio = s.recibidoTexto().isEmpty();
     // The received text exactly as typed.
@@ -318,7 +317,7 @@ void CobroDialog::render() {
                              naranja);
     else
         derechaBox_->mostrar(u"Cambio"_s, !vacio && s.cambio() > 0 ? pesos(s.cambio()) : u"$0.00"_s,
-                             color(AppTheme::kSuccess));
+                             QColor::fromRgba(AppTheme::kSuccess));
 
     const bool digital = m == MetodoPago::transferencia || m == MetodoPago::tarjeta;
     const bool conAviso = (s.tipoEntrega() == TipoEntrega::domicilio || s.tipoEntrega() == TipoEntrega::llevar) &&
@@ -334,8 +333,8 @@ void CobroDialog::render() {
     QString pista;
     if (m == MetodoPago::transferencia) {
         // Blue for a transfer.
-        pistaCaja_->setColores(color(AppPalette::kBlue50), color(AppPalette::kBlue300));
-        UiEstilo::colorTexto(pista_, color(AppPalette::kBlue900));
+        pistaCaja_->setColores(QColor::fromRgba(AppPalette::kBlue50), QColor::fromRgba(AppPalette::kBlue300));
+        UiEstilo::colorTexto(pista_, QColor::fromRgba(AppPalette::kBlue900));
         if (!parcial)
             pista = u"Escribe una cantidad menor para abonar o confirma el pago total transferido a la cuenta bancaria."_s;
         else if (s.esDomicilio())
@@ -346,8 +345,8 @@ void CobroDialog::render() {
                     u"."_s;
     } else if (m == MetodoPago::tarjeta) {
         // Purple for a card.
-        pistaCaja_->setColores(color(AppPalette::kViolet50), color(AppPalette::kViolet300));
-        UiEstilo::colorTexto(pista_, color(AppPalette::kViolet900));
+        pistaCaja_->setColores(QColor::fromRgba(AppPalette::kViolet50), QColor::fromRgba(AppPalette::kViolet300));
+        UiEstilo::colorTexto(pista_, QColor::fromRgba(AppPalette::kViolet900));
         pista = parcial ? u"Se registrará un abono con tarjeta de "_s + pesos(r) + u". Saldo restante: "_s +
                               pesos(base - r) + u"."_s
                         : u"Escribe una cantidad para abonar o confirma el cobro en terminal bancaria / CLIP."_s;
@@ -379,7 +378,7 @@ void CobroDialog::render() {
         confirmar_->setEnabled(habilitado);
     }
     // Amber for a partial payment, the primary blue otherwise, the theme's grey while disabled.
-    UiEstilo::colorRelleno(confirmar_, habilitado && parcial ? color(AppPalette::kAmber500) : QColor());
+    UiEstilo::colorRelleno(confirmar_, habilitado && parcial ? QColor::fromRgba(AppPalette::kAmber500) : QColor());
     if (isVisible()) {
         // Shown or hidden parts change the content's height once the layout has run.
         QPointer<CobroDialog> self(this);

@@ -54,7 +54,6 @@ namespace {
 
 using CobroEstilo::etiqueta;
 QString monto(double v) { return CobroState::montoPantalla(v); }
-QColor color(QRgb c) { return QColor::fromRgba(c); }
 
 }  // namespace
 
@@ -117,15 +116,15 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     col->addWidget(scroll, 1);
 
     // Amount card: dark in either theme.
-    auto* card = new UiSuperficie(color(AppTheme::kPanel), {}, AppTokens::kRadius + 2, body);
+    auto* card = new UiSuperficie(QColor::fromRgba(AppTheme::kPanel), {}, AppTokens::kRadius + 2, body);
     card->setObjectName(u"cardTotal"_s);
     auto* cc = new QVBoxLayout(card);
     cc->setContentsMargins(AppTokens::kSpaceL + 2, AppTokens::kSpaceM + 2, AppTokens::kSpaceL + 2, AppTokens::kSpaceL);
     cc->setSpacing(AppTokens::kSpaceXs);
-    captionTotal_ = etiqueta(card, u"captionTotal"_s, color(AppPalette::kSlate400), AppTokens::kTextLabel, 700);
-    recobro_ = etiqueta(card, u"lineaRecobro"_s, color(AppPalette::kSlate300));
-    total_ = etiqueta(card, u"totalCobro"_s, color(AppPalette::kWhite), 40, 800);
-    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, color(AppPalette::kAmber400));
+    captionTotal_ = etiqueta(card, u"captionTotal"_s, QColor::fromRgba(AppPalette::kSlate400), AppTokens::kTextLabel, 700);
+    recobro_ = etiqueta(card, u"lineaRecobro"_s, QColor::fromRgba(AppPalette::kSlate300));
+    total_ = etiqueta(card, u"totalCobro"_s, QColor::fromRgba(AppPalette::kWhite), 40, 800);
+    notaEnvio_ = etiqueta(card, u"notaEnvio"_s, QColor::fromRgba(AppPalette::kAmber400));
     cc->addWidget(captionTotal_);
     cc->addWidget(recobro_);
     cc->addWidget(total_);
@@ -139,13 +138,13 @@ CobroScreen::CobroScreen(AppContainer& container, AperturaCobro apertura, QWidge
     cuponFila_->setChevron(true);
     connect(cuponFila_, &QPushButton::clicked, this, [this] { mostrarDialogoCupon(); });
     bl->addWidget(cuponFila_);
-    cuponAplicado_ = new UiSuperficie(color(AppPalette::kGreen50), color(AppPalette::kGreen300), AppTokens::kRadiusIcon, body);
+    cuponAplicado_ = new UiSuperficie(QColor::fromRgba(AppPalette::kGreen50), QColor::fromRgba(AppPalette::kGreen300), AppTokens::kRadiusIcon, body);
     cuponAplicado_->setObjectName(u"cuponAplicado"_s);
     auto* ca = new QHBoxLayout(cuponAplicado_);
     ca->setContentsMargins(AppTokens::kSpaceM + 2, AppTokens::kSpaceS, AppTokens::kSpaceS + 2, AppTokens::kSpaceS);
     auto* cat = new QVBoxLayout();
-    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, color(AppPalette::kGreen800), AppTokens::kTextBody, 700);
-    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, color(AppPalette::kGreen700));
+    cuponTitulo_ = etiqueta(cuponAplicado_, u"cuponTitulo"_s, QColor::fromRgba(AppPalette::kGreen800), AppTokens::kTextBody, 700);
+    cuponDescuento_ = etiqueta(cuponAplicado_, u"cuponDescuento"_s, QColor::fromRgba(AppPalette::kGreen700));
     cat->addWidget(cuponTitulo_);
     cat->addWidget(cuponDescuento_);
     ca->addLayout(cat, 1);
@@ -314,9 +313,9 @@ void CobroScreen::render() {
     const double v = s.recVal();
     const double d = v - base;
     if (v > 0 && d >= 0)
-        cambioBox_->mostrar(u"CAMBIO / FERIA"_s, monto(d), color(AppTheme::kSuccess));
+        cambioBox_->mostrar(u"CAMBIO / FERIA"_s, monto(d), QColor::fromRgba(AppTheme::kSuccess));
     else if (v > 0)
-        cambioBox_->mostrar(u"FALTAN"_s, monto(-d), color(AppTheme::kDanger));
+        cambioBox_->mostrar(u"FALTAN"_s, monto(-d), QColor::fromRgba(AppTheme::kDanger));
     else
         cambioBox_->mostrar(u"CAMBIO"_s, u"$0.00"_s, AppTheme::current().hintText);
     const QList<int> rapidos = CobroState::montosRapidos(base);
@@ -345,10 +344,10 @@ void CobroScreen::render() {
         texto = u"Procesando…"_s;
     } else if (s.esAbonoParcial()) {
         texto = u"Registrar abono de "_s + monto(v);
-        relleno = color(AppPalette::kAmber500);
+        relleno = QColor::fromRgba(AppPalette::kAmber500);
     } else if (m == MetodoPago::credito) {
         texto = u"Confirmar Venta a Crédito"_s;
-        relleno = color(AppPalette::kIndigo600);
+        relleno = QColor::fromRgba(AppPalette::kIndigo600);
     } else if (m == MetodoPago::efectivo) {
         texto = u"Confirmar y dar "_s + monto(std::max(s.cambio(), 0.0)) + u" de cambio"_s;
     } else {

@@ -103,7 +103,7 @@ void marcar(QLabel* l, const QString& texto) {
     l->setVisible(!texto.isEmpty());
 }
 
-QCoro::Task<> mostrar(DraggableSheet* sheet) {
+QCoro::Task<> abrirHoja(DraggableSheet* sheet) {
     if (Navigator* nav = Navigator::navigatorKey()) co_await nav->showSheet(sheet);
 }
 
@@ -125,7 +125,7 @@ void EmpleadoFormSheet::abrir(Servicios servicios, const Empleado* empleado) {
     sheet->setHeights(0.92, 0.5, 0.95);
     connect(body, &EmpleadoFormSheet::cancelado, sheet, [sheet] { sheet->done(0); });
     connect(body, &EmpleadoFormSheet::guardado, sheet, [sheet] { sheet->done(1); });
-    mostrar(sheet);
+    abrirHoja(sheet);
 }
 
 EmpleadoFormSheet::EmpleadoFormSheet(Servicios servicios, std::optional<Empleado> empleado, QWidget* parent)

@@ -41,14 +41,14 @@ namespace {
 
 const QString kExpirado = u"El código QR ha expirado. Por favor genera uno nuevo."_s;
 
-QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent, Qt::Alignment a = Qt::AlignCenter) {
+QLabel* rotuloQr(const QString& t, UiEstilo::Rol rol, QWidget* parent, Qt::Alignment a = Qt::AlignCenter) {
     auto* l = new UiTexto(t, rol, parent);
     l->setAlignment(a);
     return l;
 }
 
 // Bold at a size, in the text's colour.
-QLabel* cifra(const QString& t, int px, QWidget* parent, Qt::Alignment a = Qt::AlignCenter, double espacio = 0) {
+QLabel* cifraQr(const QString& t, int px, QWidget* parent, Qt::Alignment a = Qt::AlignCenter, double espacio = 0) {
     auto* l = new QLabel(t, parent);
     l->setWordWrap(true);
     l->setAlignment(a);
@@ -87,7 +87,7 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     col->setSpacing(8);
 
     auto* cabecera = new QHBoxLayout;
-    auto* titulo = cifra(u"Vincular Dispositivo"_s, 19, this, Qt::AlignLeft | Qt::AlignVCenter);
+    auto* titulo = cifraQr(u"Vincular Dispositivo"_s, 19, this, Qt::AlignLeft | Qt::AlignVCenter);
     cerrar_ = new UiBotonRedondo(AppGlyphs::close(), u"Cerrar"_s, 36, this);
     cerrar_->setObjectName(u"cerrar"_s);
     cerrar_->setToolTip(u"Cerrar"_s);
@@ -105,7 +105,7 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     barra->setFixedHeight(6);
     c->addStretch(1);
     c->addWidget(barra);
-    c->addWidget(texto(u"Generando código de sesión seguro..."_s, UiEstilo::Rol::muted, pilas_->widget(0)));
+    c->addWidget(rotuloQr(u"Generando código de sesión seguro..."_s, UiEstilo::Rol::muted, pilas_->widget(0)));
     c->addStretch(1);
 
     QWidget* err = pagina(pilas_, c);  // error
@@ -132,12 +132,12 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     disco->setColor(QColor::fromRgba(AppPalette::kGreen700));
     disco->setDisco(QColor::fromRgba(AppPalette::kGreen100), 72);
     c->addWidget(disco, 0, Qt::AlignHCenter);
-    c->addWidget(cifra(u"¡Vinculado!"_s, AppTokens::kTextHeadline, ok));
-    c->addWidget(texto(u"El empleado ya puede acceder con su PIN."_s, UiEstilo::Rol::muted, ok));
+    c->addWidget(cifraQr(u"¡Vinculado!"_s, AppTokens::kTextHeadline, ok));
+    c->addWidget(rotuloQr(u"El empleado ya puede acceder con su PIN."_s, UiEstilo::Rol::muted, ok));
     c->addStretch(1);
 
     QWidget* code = pagina(pilas_, c);  // the code
-    c->addWidget(texto(u"Pídele al empleado que seleccione \"Iniciar sesión con QR\" en su app y escanee este código:"_s,
+    c->addWidget(rotuloQr(u"Pídele al empleado que seleccione \"Iniciar sesión con QR\" en su app y escanee este código:"_s,
                        UiEstilo::Rol::body, code));
     // The code on white whatever the theme, so that a camera reads it.
     auto* tarjeta = new UiSuperficie(Qt::white, AppTheme::current().border, 14, code);
@@ -149,11 +149,11 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     tl->addWidget(qr_);
     tarjeta->setFixedSize(226, 226);
     c->addWidget(tarjeta, 0, Qt::AlignHCenter);
-    c->addWidget(texto(u"Código de vinculación manual"_s, UiEstilo::Rol::label, code));
-    codigoManual_ = cifra(QString(), 30, code, Qt::AlignCenter, 3);
+    c->addWidget(rotuloQr(u"Código de vinculación manual"_s, UiEstilo::Rol::label, code));
+    codigoManual_ = cifraQr(QString(), 30, code, Qt::AlignCenter, 3);
     codigoManual_->setObjectName(u"codigoManual"_s);
     c->addWidget(codigoManual_);
-    expira_ = texto(QString(), UiEstilo::Rol::muted, code);
+    expira_ = rotuloQr(QString(), UiEstilo::Rol::muted, code);
     expira_->setObjectName(u"expira"_s);
     c->addWidget(expira_);
     col->addWidget(pilas_, 1);
@@ -164,7 +164,7 @@ QrVinculacionDialog::QrVinculacionDialog(Fuentes fuentes, QWidget* parent) : QDi
     UiEstilo::propiedad(manual_, "card", u"flat"_s);
     auto* ml = new QVBoxLayout(manual_);
     ml->setContentsMargins(12, 10, 12, 10);
-    ml->addWidget(texto(u"Código que muestra el dispositivo"_s, UiEstilo::Rol::label, manual_, Qt::AlignLeft));
+    ml->addWidget(rotuloQr(u"Código que muestra el dispositivo"_s, UiEstilo::Rol::label, manual_, Qt::AlignLeft));
     auto* fila = new QHBoxLayout;
     codigoDispositivo_ = new QLineEdit(manual_);
     codigoDispositivo_->setObjectName(u"campoCodigoDispositivo"_s);

@@ -21,13 +21,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
+QLabel* textoRepartidor(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
     auto* l = new UiTexto(t, rol, parent);
     l->setWordWrap(false);
     return l;
 }
 
-QLabel* cifra(const QString& t, int px, QWidget* parent) {
+QLabel* cifraRepartidor(const QString& t, int px, QWidget* parent) {
     auto* l = new QLabel(t, parent);
     UiEstilo::fuente(l, px, QFont::ExtraBold);
     return l;
@@ -62,11 +62,11 @@ RepartidorFlotillaCard::RepartidorFlotillaCard(QJsonObject r, std::function<void
     auto* datos = new QVBoxLayout;
     datos->setSpacing(1);
     const QString nombre = perfil(r, u"display_name"_s);
-    datos->addWidget(cifra(nombre.isEmpty() ? u"Sin nombre"_s : nombre, 15, this));
+    datos->addWidget(cifraRepartidor(nombre.isEmpty() ? u"Sin nombre"_s : nombre, 15, this));
     const QString email = perfil(r, u"email"_s);
-    if (!email.isEmpty()) datos->addWidget(texto(email, UiEstilo::Rol::caption, this));
+    if (!email.isEmpty()) datos->addWidget(textoRepartidor(email, UiEstilo::Rol::caption, this));
     const QString tel = perfil(r, u"telefono"_s);
-    if (!tel.isEmpty()) datos->addWidget(texto(u"Tel: "_s + tel, UiEstilo::Rol::caption, this));
+    if (!tel.isEmpty()) datos->addWidget(textoRepartidor(u"Tel: "_s + tel, UiEstilo::Rol::caption, this));
     arriba->addLayout(datos, 1);
     const bool aprobado = r.value(u"estado_aprobacion"_s).toString() == u"aprobado"_s;
     auto* pastilla = new UiChip(aprobado ? u"Aprobado"_s : u"Suspendido"_s,
@@ -78,9 +78,9 @@ RepartidorFlotillaCard::RepartidorFlotillaCard(QJsonObject r, std::function<void
     auto* abajo = new QHBoxLayout;
     auto* cifras = new QVBoxLayout;
     cifras->setSpacing(0);
-    cifras->addWidget(texto(u"Efectivo por Entregar:"_s, UiEstilo::Rol::caption, this));
+    cifras->addWidget(textoRepartidor(u"Efectivo por Entregar:"_s, UiEstilo::Rol::caption, this));
     const double monto = efectivo(r);
-    auto* valor = cifra(Formato::dineroSinSeparador(monto) + u" MXN"_s, AppTokens::kTextSubtitle, this);
+    auto* valor = cifraRepartidor(Formato::dineroSinSeparador(monto) + u" MXN"_s, AppTokens::kTextSubtitle, this);
     valor->setObjectName(u"efectivo"_s);
     cifras->addWidget(valor);
     abajo->addLayout(cifras, 1);

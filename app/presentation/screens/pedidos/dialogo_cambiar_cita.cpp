@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kCancelado = 2;
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 }  // namespace
 
 QString DialogoCambiarCita::formatearFecha(QDate d) {
@@ -163,7 +163,7 @@ QCoro::Task<> DialogoCambiarCita::guardarCambio() {
     } catch (const std::exception& e) {
         if (!self) co_return;
         guardando_ = false;
-        error_ = textoError(errorText(e));
+        error_ = textoError(textoWhat(e));
         render();
         co_return;
     }
@@ -192,7 +192,7 @@ QCoro::Task<> DialogoCambiarCita::guardarCambio() {
     try {
         co_await c_.get<RegistroActividadProvider>().registrarEvento(std::move(ev));
     } catch (const std::exception& e) {
-        qWarning().noquote() << u"[DialogoCambiarCita] Error al registrar actividad: "_s + errorText(e);
+        qWarning().noquote() << u"[DialogoCambiarCita] Error al registrar actividad: "_s + textoWhat(e);
     }
     if (!self) co_return;
     accept();

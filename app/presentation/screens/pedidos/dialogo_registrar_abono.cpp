@@ -28,7 +28,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 }  // namespace
 
 double DialogoRegistrarAbono::saldoPara(const Venta& v) {
@@ -189,7 +189,7 @@ QCoro::Task<> DialogoRegistrarAbono::confirmarCobro() {
             co_await ventas.registrarAbonoVenta(estado, corte_.idCorte, venta_.idVenta, metodo, monto, datos);
         }
     } catch (const std::exception& e) {
-        fallo = errorText(e);
+        fallo = textoWhat(e);
     }
     if (pedidos) pedidos->refresh();
     if (!self) co_return;

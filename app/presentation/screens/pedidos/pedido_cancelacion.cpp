@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // An activity entry started without waiting; its failure is only logged.
 QCoro::Task<> registrar(QPointer<RegistroActividadProvider> registro, RegistroActividad evento, QString prefijo) {
@@ -36,7 +36,7 @@ QCoro::Task<> registrar(QPointer<RegistroActividadProvider> registro, RegistroAc
     try {
         co_await registro->registrarEvento(std::move(evento));
     } catch (const std::exception& e) {
-        qWarning().noquote() << prefijo + errorText(e);
+        qWarning().noquote() << prefijo + textoWhat(e);
     }
 }
 
@@ -120,7 +120,7 @@ QCoro::Task<bool> PedidoCancelacion::cancelar(AppContainer& c, QWidget* context,
         params.motivo = sello(aprobador, etiqueta, Clock::now(), motivo);
         co_await c.get<CancelarPedidoUseCase>().call(std::move(params));
     } catch (const std::exception& e) {
-        FloatingMessages::error(u"No se pudo cancelar: "_s + errorText(e));
+        FloatingMessages::error(u"No se pudo cancelar: "_s + textoWhat(e));
         co_return false;
     }
     RegistroActividad base;

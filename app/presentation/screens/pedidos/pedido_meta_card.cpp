@@ -49,11 +49,11 @@
 #include "presentation/widgets/ui/ui_superficie.h"
 
 using namespace Qt::StringLiterals;
-using R = PedidoMetaReglas;
+using MetaReglas = PedidoMetaReglas;
 
 namespace {
 QString recortado(const std::optional<QString>& t) { return t.value_or(QString()).trimmed(); }
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The 14-pixel icon of a row, by its label (a courier's phone row goes by the courier's name).
 QString iconoDeFila(const QString& etiqueta) {
@@ -100,7 +100,7 @@ QLabel* valor(const QString& t, const QColor& color, QWidget* parent) {
 
 std::optional<QString> PedidoMetaCard::atendidoPor(AppContainer& c, const Venta& v) {
     const EmpleadosProvider* e = c.find<EmpleadosProvider>();
-    return R::atendidoPor(v, e ? e->empleados() : QList<Empleado>(), c.get<ActiveEmpleadoProvider>().empleadoActivo(),
+    return MetaReglas::atendidoPor(v, e ? e->empleados() : QList<Empleado>(), c.get<ActiveEmpleadoProvider>().empleadoActivo(),
                           c.get<ProfileProvider>().profile());
 }
 
@@ -114,8 +114,8 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
     const QColor texto = PedidosPalette::texto();
     const QColor azul = PedidosPalette::azul();
     const bool cerrado = v.estadoPedido == EstadoPedido::cancelado || v.estadoPedido == EstadoPedido::entregado;
-    const bool mandado = R::esMandado(v);
-    const bool entrega = R::esEntrega(v);
+    const bool mandado = MetaReglas::esMandado(v);
+    const bool entrega = MetaReglas::esEntrega(v);
 
     if (p_.tipoSolicitudPendiente) {
         auto* banner = new UiAviso(UiEstilo::Tono::warning, this);
@@ -126,7 +126,7 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
                         u")"_s);
         filas_->addWidget(banner);
     }
-    row(u"Tipo"_s, R::tipoLabel(v), texto);
+    row(u"Tipo"_s, MetaReglas::tipoLabel(v), texto);
     if (mandado) {
         linkMapsRow(u"Origen"_s, recortado(v.nombreOrigen).isEmpty() ? u"Establecimiento Origen"_s : *v.nombreOrigen,
                     recortado(v.linkOrigen), true);
@@ -134,10 +134,10 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
                     recortado(v.linkDestino), false);
     }
     if (v.agendadoPara) {
-        const QString cita = R::fechaLarga(*v.agendadoPara);
+        const QString cita = MetaReglas::fechaLarga(*v.agendadoPara);
         if (cerrado) row(u"Cita"_s, cita, texto);
         else rowConBoton(u"Cita"_s, cita, u"Cambiar"_s, [this] { cambiarFechaHoraCita(); }, texto);
-        row(u"Agendado el"_s, R::fechaLarga(v.creadoEn), texto);
+        row(u"Agendado el"_s, MetaReglas::fechaLarga(v.creadoEn), texto);
     }
     if (!mandado && v.idMesa) {
         row(u"Mesa"_s, v.nombreMesa.value_or(*v.idMesa), texto);
@@ -183,14 +183,14 @@ PedidoMetaCard::PedidoMetaCard(AppContainer& c, Params params, QWidget* context,
         row(u"Repartidor"_s, repartidor.isEmpty() ? u"Asignado"_s : repartidor, texto);
     }
     if (!recortado(v.nombreOperador).isEmpty()) row(u"Creador"_s, *v.nombreOperador, texto);
-    if (!R::esAgendado(v)) row(u"Hora"_s, PedidosCardReglas::hora(v.creadoEn), texto);
+    if (!MetaReglas::esAgendado(v)) row(u"Hora"_s, PedidosCardReglas::hora(v.creadoEn), texto);
     const PrintersProvider* printers = c_.find<PrintersProvider>();
     const bool impreso = printers && printers->esTicketImpreso(v.idVenta);
     row(u"Ticket Venta"_s, impreso ? u"Impreso"_s : u"Sin imprimir"_s,
         impreso ? PedidosPalette::verde() : PedidosPalette::textoSuave());
-    row(u"Estado"_s, R::estadoLabel(v), texto);
+    row(u"Estado"_s, MetaReglas::estadoLabel(v), texto);
     if (v.estadoVenta == EstadoVenta::pagada)
-        rowConBoton(u"Cobro"_s, (v.metodoPago ? R::metodoMayusculas(*v.metodoPago) : u"-"_s) + u" (pagada)"_s,
+        rowConBoton(u"Cobro"_s, (v.metodoPago ? MetaReglas::metodoMayusculas(*v.metodoPago) : u"-"_s) + u" (pagada)"_s,
                     u"Cambiar"_s, [this] { cambiarMetodoPago(); }, texto);
     else
         row(u"Cobro"_s, u"Pendiente"_s, texto);
@@ -247,7 +247,7 @@ void PedidoMetaCard::rowConBoton(const QString& etiqueta, const QString& valor, 
 }
 
 void PedidoMetaCard::phoneRow(const QString& etiqueta, const QString& telefono) {
-    if (R::digitosTelefono(telefono).size() != 10) {
+    if (MetaReglas::digitosTelefono(telefono).size() != 10) {
         row(etiqueta, telefono, PedidosPalette::texto());
         return;
     }
@@ -303,7 +303,7 @@ void PedidoMetaCard::direccionRow() {
     auto* titulo = new QLabel(u"Dirección de entrega"_s, caja);
     UiEstilo::rol(titulo, UiEstilo::Rol::caption);
     cab->addWidget(titulo, 1);
-    if (const std::optional<QString> enlace = R::enlaceUbicacion(v, mapsBase())) {
+    if (const std::optional<QString> enlace = MetaReglas::enlaceUbicacion(v, mapsBase())) {
         auto* ver = botonChico(u"Ver Maps"_s, PedidosPalette::azul(), caja);
         const QString e = *enlace;
         connect(ver, &QPushButton::clicked, this, [this, e] { abrirEnlace(e); });
@@ -343,7 +343,7 @@ QPushButton* PedidoMetaCard::boton(const QString& fila, const QString& texto) co
 
 QCoro::Task<> PedidoMetaCard::abrirEnlace(QString enlace) {
     // Only web addresses: a typed link never starts another handler.
-    if (!R::esEnlaceWeb(enlace)) co_return;
+    if (!MetaReglas::esEnlaceWeb(enlace)) co_return;
     const QUrl url(enlace.trimmed());
     if (co_await UrlLauncher::canLaunch(url)) co_await UrlLauncher::launch(url);
 }
@@ -355,7 +355,7 @@ QCoro::Task<> PedidoMetaCard::compartirDatosRepartidor() {
     const Venta v = p_.venta;
     // The customer's phone: the order's own, else its customer's (both joined when the order loads).
     const QString telefono = recortado(v.telefonoCliente);
-    const QString texto = R::mensajeRepartidor(v, p_.drafts, telefono, mapsBase());
+    const QString texto = MetaReglas::mensajeRepartidor(v, p_.drafts, telefono, mapsBase());
     if (QClipboard* cb = QGuiApplication::clipboard()) cb->setText(texto);
     if (self)
         FloatingMessages::success(u"Datos del pedido #"_s + v.folio +
@@ -396,7 +396,7 @@ QCoro::Task<> PedidoMetaCard::agregarLink(bool esOrigen) {
         const std::optional<QString> destino = esOrigen ? std::nullopt : std::optional<QString>(valor);
         co_await c->get<VentasRepository>().actualizarLinksMandado(id, origen, destino);
     } catch (const std::exception& e) {
-        if (self) FloatingMessages::error(u"Error al guardar enlace: "_s + errorText(e));
+        if (self) FloatingMessages::error(u"Error al guardar enlace: "_s + textoWhat(e));
         co_return;
     }
     if (!self) co_return;
@@ -412,7 +412,7 @@ QCoro::Task<> PedidoMetaCard::cambiarMetodoPago() {
     const auto [resultado, metodo] = co_await DialogoMetodoPagoPedido::mostrar(c_, contexto_, v);
     if (!self) co_return;
     if (resultado == DialogoMetodoPagoPedido::Resultado::cambiado) {
-        FloatingMessages::success(u"Método de pago actualizado a "_s + R::metodoMayusculas(metodo));
+        FloatingMessages::success(u"Método de pago actualizado a "_s + MetaReglas::metodoMayusculas(metodo));
         if (recargarDespues) recargarDespues();
     } else if (resultado == DialogoMetodoPagoPedido::Resultado::fallo) {
         FloatingMessages::error(u"Error al cambiar el método de pago"_s, 4000);
@@ -458,7 +458,7 @@ QCoro::Task<> PedidoMetaCard::asignarRepartidorLocal() {
                 co_await c->get<VentasRepository>().asignarRepartidorLocal(id, nombre);
             } catch (const std::exception& e) {
                 // The dialog stays open so the user can try again or cancel.
-                qWarning().noquote() << u"Error asignando repartidor: "_s + errorText(e);
+                qWarning().noquote() << u"Error asignando repartidor: "_s + textoWhat(e);
                 if (d) btn->setEnabled(true);
                 co_return;
             }

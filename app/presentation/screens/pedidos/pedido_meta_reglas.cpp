@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString recortado(const std::optional<QString>& t) { return t.value_or(QString()).trimmed(); }
+QString textoRecortado(const std::optional<QString>& t) { return t.value_or(QString()).trimmed(); }
 
 QString coordenada(double v) { return QString::number(v, 'g', 15); }
 
@@ -24,7 +24,7 @@ std::optional<QString> PedidoMetaReglas::atendidoPor(const Venta& v, const QList
                                                      const std::optional<Empleado>& activo,
                                                      const std::optional<UserProfile>& perfil) {
     auto lleno = [](const QString& s) { return s.trimmed().isEmpty() ? std::nullopt : std::optional(s.trimmed()); };
-    const QString id = recortado(v.idUsuario);
+    const QString id = textoRecortado(v.idUsuario);
     if (id.isEmpty()) return lleno(v.nombreOperador.value_or(QString()));
     for (const Empleado& e : empleados)
         if (e.id == id)
@@ -45,7 +45,7 @@ bool PedidoMetaReglas::esEntrega(const Venta& v) {
     if (v.tipoEntrega != TipoEntrega::llevar) return false;
     const QString sub = v.subTipoEntrega.value_or(QString());
     if (sub == u"domicilio"_s) return true;
-    return sub != u"pasa"_s && (!recortado(v.direccionEntregaSnapshot).isEmpty() || v.costoEnvio > 0);
+    return sub != u"pasa"_s && (!textoRecortado(v.direccionEntregaSnapshot).isEmpty() || v.costoEnvio > 0);
 }
 
 QString PedidoMetaReglas::tipoLabel(const Venta& v) {
@@ -92,7 +92,7 @@ std::optional<QString> PedidoMetaReglas::enlaceUbicacion(const Venta& v, const Q
         return raiz + u"/maps/search/?api=1&query="_s + coordenada(*v.latitudEntrega) + u","_s +
                coordenada(*v.longitudEntrega);
     }
-    const QString link = recortado(v.linkDestino);
+    const QString link = textoRecortado(v.linkDestino);
     if (!link.isEmpty()) return link;
     return std::nullopt;
 }
@@ -112,14 +112,14 @@ QString PedidoMetaReglas::mensajeRepartidor(const Venta& v, const Drafts& drafts
     auto linea = [&t](const QString& l) { t += l + u"\n"_s; };
     linea(u"📦 *PEDIDO #"_s + v.folio + u"*"_s);
     linea(regla);
-    if (const QString cliente = recortado(v.nombreClienteMostrador); !cliente.isEmpty())
+    if (const QString cliente = textoRecortado(v.nombreClienteMostrador); !cliente.isEmpty())
         linea(u"👤 *Cliente:* "_s + cliente);
     if (!telefono.trimmed().isEmpty()) linea(u"📞 *Teléfono:* "_s + telefono.trimmed());
-    if (const QString recibe = recortado(v.nombreDestinatario); !recibe.isEmpty()) {
-        const QString tel = recortado(v.telefonoDestinatario);
+    if (const QString recibe = textoRecortado(v.nombreDestinatario); !recibe.isEmpty()) {
+        const QString tel = textoRecortado(v.telefonoDestinatario);
         linea(u"👤 *Recibe:* "_s + recibe + (tel.isEmpty() ? QString() : u" ("_s + tel + u")"_s));
     }
-    if (const QString dir = recortado(v.direccionEntregaSnapshot); !dir.isEmpty()) linea(u"📍 *Dirección:* "_s + dir);
+    if (const QString dir = textoRecortado(v.direccionEntregaSnapshot); !dir.isEmpty()) linea(u"📍 *Dirección:* "_s + dir);
     if (const std::optional<QString> link = enlaceUbicacion(v, mapsBase))
         linea(u"🗺️ *Ubicación Maps:* "_s + *link);
     if (!drafts.isEmpty() && !v.detalles.isEmpty()) {

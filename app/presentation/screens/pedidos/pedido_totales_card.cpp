@@ -10,21 +10,21 @@
 #include "presentation/widgets/ui/ui_estilo.h"
 
 using namespace Qt::StringLiterals;
-using R = PedidoTotalesReglas;
+using Reglas = PedidoTotalesReglas;
 
 namespace {
 
-std::optional<QRgb> colorDe(R::Tono t) {
+std::optional<QRgb> colorDe(Reglas::Tono t) {
     switch (t) {
-    case R::Tono::verde: return AppPalette::kGreen700;
-    case R::Tono::azul: return AppPalette::kBlue700;
-    case R::Tono::rojo: return AppPalette::kRed700;
-    case R::Tono::normal: break;
+    case Reglas::Tono::verde: return AppPalette::kGreen700;
+    case Reglas::Tono::azul: return AppPalette::kBlue700;
+    case Reglas::Tono::rojo: return AppPalette::kRed700;
+    case Reglas::Tono::normal: break;
     }
     return std::nullopt;
 }
 
-void fila(QGridLayout* g, QWidget* card, const R::Linea& l) {
+void fila(QGridLayout* g, QWidget* card, const Reglas::Linea& l) {
     const int r = g->rowCount();
     auto* e = new QLabel(l.etiqueta, card);
     auto* m = new QLabel((l.negativo ? u"-"_s : QString()) + PedidosCard::money(l.monto), card);
@@ -65,7 +65,7 @@ PedidoTotalesCard::PedidoTotalesCard(const Venta& v, const QList<MovimientoCaja>
     g->setVerticalSpacing(6);
     g->setColumnStretch(0, 1);
     bool enTotal = false;
-    for (const R::Linea& l : R::lineas(v, atendio)) {
+    for (const Reglas::Linea& l : Reglas::lineas(v, atendio)) {
         if (!l.antesDelTotal && !enTotal) {
             divisor(g, this);
             enTotal = true;
@@ -74,8 +74,8 @@ PedidoTotalesCard::PedidoTotalesCard(const Venta& v, const QList<MovimientoCaja>
         }
         fila(g, this, l);
     }
-    if (R::conSaldo(v, abonos)) {
+    if (Reglas::conSaldo(v, abonos)) {
         divisor(g, this);
-        for (const R::Linea& l : R::lineasSaldo(v, abonos)) fila(g, this, l);
+        for (const Reglas::Linea& l : Reglas::lineasSaldo(v, abonos)) fila(g, this, l);
     }
 }

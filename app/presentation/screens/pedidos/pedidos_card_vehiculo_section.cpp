@@ -15,8 +15,8 @@ namespace {
 
 QString descripcionDe(const Venta& v) { return v.vehiculoDescripcion().value_or(u"Vehículo"_s); }
 
-constexpr double kPad = 10;
-constexpr double kChipAlto = 26;
+constexpr double kPadVehiculo = 10;
+constexpr double kChipAltoVehiculo = 26;
 
 }  // namespace
 
@@ -92,12 +92,12 @@ PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Vent
     l.tapetes = Formato::conteo(v.numeroTapetes, u"tapete"_s);
     if (v.observacionesRecepcion && !v.observacionesRecepcion->trimmed().isEmpty())
         l.observaciones = u"Obs: "_s + *v.observacionesRecepcion;
-    double y = area.top() + kPad + 22;
+    double y = area.top() + kPadVehiculo + 22;
     if (l.observaciones) {
         QFont fo = font;
         fo.setPixelSize(12);
         fo.setItalic(true);
-        l.observacionesLineas = dosLineas(*l.observaciones, fo, area.width() - 2 * kPad);
+        l.observacionesLineas = dosLineas(*l.observaciones, fo, area.width() - 2 * kPadVehiculo);
         y += 18 * l.observacionesLineas.size();
     }
     const std::optional<QString> transcurrido =
@@ -129,21 +129,21 @@ PedidosCardVehiculoSection::Layout PedidosCardVehiculoSection::layout(const Vent
     fc.setPixelSize(12);
     fc.setBold(true);
     const QFontMetricsF fm(fc);
-    double x = area.left() + kPad;
+    double x = area.left() + kPadVehiculo;
     y += 6;
     for (Chip& c : chips) {
         const double w = fm.horizontalAdvance(c.texto) + 20;
-        if (x + w > area.right() - kPad && x > area.left() + kPad) {
-            x = area.left() + kPad;
-            y += kChipAlto + 6;
+        if (x + w > area.right() - kPadVehiculo && x > area.left() + kPadVehiculo) {
+            x = area.left() + kPadVehiculo;
+            y += kChipAltoVehiculo + 6;
         }
-        c.rect = QRectF(x, y, w, kChipAlto);
+        c.rect = QRectF(x, y, w, kChipAltoVehiculo);
         x += w + 6;
     }
-    if (!chips.isEmpty()) y += kChipAlto;
+    if (!chips.isEmpty()) y += kChipAltoVehiculo;
     if (l.badge) y += (chips.isEmpty() ? 0 : 6) + 20;
     l.chips = std::move(chips);
-    l.altura = y + kPad - area.top();
+    l.altura = y + kPadVehiculo - area.top();
     l.caja = QRectF(area.left(), area.top(), area.width(), l.altura);
     return l;
 }
@@ -163,7 +163,7 @@ void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont
     QFont fp = font;
     fp.setPixelSize(11);
     const double tapW = QFontMetricsF(fp).horizontalAdvance(l.tapetes) + 16;
-    const QRectF fila(l.caja.left() + kPad, l.caja.top() + kPad, l.caja.width() - 2 * kPad, 22);
+    const QRectF fila(l.caja.left() + kPadVehiculo, l.caja.top() + kPadVehiculo, l.caja.width() - 2 * kPadVehiculo, 22);
     p->setPen(texto());
     p->drawText(fila.adjusted(0, 0, -tapW - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                 fm.elidedText(l.descripcion, Qt::ElideRight, fila.width() - tapW - 8));
@@ -218,7 +218,7 @@ void PedidosCardVehiculoSection::paint(QPainter* p, const Layout& l, const QFont
         }
     }
     if (l.badge) {
-        const double by = l.caja.bottom() - kPad - 20;
+        const double by = l.caja.bottom() - kPadVehiculo - 20;
         p->setPen(verde());
         const QFont texto = p->font();
         p->setFont(AppGlyphs::font(14));

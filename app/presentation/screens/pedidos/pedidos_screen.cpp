@@ -42,7 +42,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The business an action on the order runs in: its own, else the active one.
 QString negocioDe(const Venta& v, const ProfileProvider& perfil) {
@@ -218,7 +218,7 @@ QCoro::Task<> PedidosScreen::iniciarFlotilla(UserProfile perfil) {
             const QString id = perfil.id;
             idFlotilla = co_await flotillas.idFlotillaAdministrada(id);
         } catch (const std::exception& e) {
-            qDebug().noquote() << u"[PedidosScreen] Error cargando flotilla para fleetManager: "_s + errorText(e);
+            qDebug().noquote() << u"[PedidosScreen] Error cargando flotilla para fleetManager: "_s + textoWhat(e);
         }
         if (!self || !idFlotilla) co_return;
         pedidos_.start(*idFlotilla, true);
@@ -231,7 +231,7 @@ QCoro::Task<> PedidosScreen::iniciarFlotilla(UserProfile perfil) {
     try {
         operador = co_await flotillas.operadorActual();
     } catch (const std::exception& e) {
-        qDebug().noquote() << u"[PedidosScreen] Error cargando flotilla para fleetOperator: "_s + errorText(e);
+        qDebug().noquote() << u"[PedidosScreen] Error cargando flotilla para fleetOperator: "_s + textoWhat(e);
     }
     if (!self || !operador) co_return;
     pedidos_.start(operador->idFlotilla, true, operador->id);
@@ -248,7 +248,7 @@ QCoro::Task<> PedidosScreen::cargarOperadoresFlotilla(QString idFlotilla) {
     } catch (const std::exception& e) {
         // The drop-down keeps the operators it had.
         if (!self) co_return;
-        qDebug().noquote() << u"[PedidosScreen] Error cargando operadores: "_s + errorText(e);
+        qDebug().noquote() << u"[PedidosScreen] Error cargando operadores: "_s + textoWhat(e);
     }
     cargandoOperadores_ = false;
     render();
@@ -272,7 +272,7 @@ QCoro::Task<> PedidosScreen::refrescar() {
         try {
             co_await sync->triggerSync();
         } catch (const std::exception& e) {
-            qWarning().noquote() << u"[PedidosScreen] Error al sincronizar: "_s + errorText(e);
+            qWarning().noquote() << u"[PedidosScreen] Error al sincronizar: "_s + textoWhat(e);
         }
     }
 }
@@ -342,7 +342,7 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
             const std::optional<DraftsPorDetalle> sinDrafts;
             co_await c_.get<PrintersProvider>().printCashierTicket(this, v, sinDrafts, true);
         } catch (const std::exception& e) {
-            if (self) FloatingMessages::error(u"Error al imprimir precuenta: "_s + errorText(e));
+            if (self) FloatingMessages::error(u"Error al imprimir precuenta: "_s + textoWhat(e));
         }
         co_return;
     case A::entregarAlCliente:
@@ -362,7 +362,7 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
                 pedidos_.refresh();
                 FloatingMessages::success(u"Pedido #"_s + v.folio + u" entregado al cliente con éxito."_s);
             } catch (const std::exception& e) {
-                if (self) FloatingMessages::error(u"Error al entregar pedido: "_s + errorText(e));
+                if (self) FloatingMessages::error(u"Error al entregar pedido: "_s + textoWhat(e));
             }
         }
         co_return;
@@ -379,7 +379,7 @@ QCoro::Task<> PedidosScreen::onAccion(Venta v, PedidosCardReglas::Accion a) {
             pedidos_.refresh();
             co_await enviarWhatsApp(v, true);
         } catch (const std::exception& e) {
-            if (self) FloatingMessages::error(u"Error al notificar pedido: "_s + errorText(e));
+            if (self) FloatingMessages::error(u"Error al notificar pedido: "_s + textoWhat(e));
         }
         co_return;
     }
@@ -416,7 +416,7 @@ QCoro::Task<> PedidosScreen::onFase(Venta v, PedidosCardVehiculoSection::Accion 
             pedidos_.refresh();
         }
     } catch (const std::exception& e) {
-        if (self) FloatingMessages::error(u"Error: "_s + errorText(e));
+        if (self) FloatingMessages::error(u"Error: "_s + textoWhat(e));
     }
     if (!self) co_return;
     avanzando_.remove(v.idVenta);

@@ -29,11 +29,6 @@
 
 namespace {
 
-void letra(QWidget* w, int px, int peso, const QColor& color) {
-    UiEstilo::fuente(w, px, peso);
-    UiEstilo::colorTexto(w, color);
-}
-
 }  // namespace
 
 ContinuousScannerSheet* ContinuousScannerSheet::show(QWidget* posicion, CatalogoProvider& catalogo, CartProvider& cart) {
@@ -98,7 +93,7 @@ ContinuousScannerSheet::ContinuousScannerSheet(CatalogoProvider& catalogo, CartP
     auto* title = new QLabel(QStringLiteral("Modo Escáner Continuo"), barra);
     title->setObjectName(QStringLiteral("scannerTitle"));
     title->setAlignment(Qt::AlignCenter);
-    letra(title, 17, QFont::Bold, Qt::white);
+    UiEstilo::letra(title, 17, QFont::Bold, Qt::white);
     bl->addWidget(title);
     col->addWidget(barra);
 
@@ -146,14 +141,14 @@ QWidget* ContinuousScannerSheet::buildSinCamara() {
     col->addWidget(icon, 0, Qt::AlignHCenter);
     auto* head = new QLabel(QStringLiteral("Este equipo no tiene cámara"), box);
     head->setAlignment(Qt::AlignCenter);
-    letra(head, 17, QFont::Bold, Qt::white);
+    UiEstilo::letra(head, 17, QFont::Bold, Qt::white);
     col->addWidget(head);
     auto* hint = new QLabel(QStringLiteral("Escanea con el lector de códigos (termina con Enter) o abre la imagen de un "
                                            "código de barras o QR."),
                             box);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    letra(hint, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppTheme::kHint));
+    UiEstilo::letra(hint, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppTheme::kHint));
     col->addWidget(hint);
     imagen_ = new UiBoton(QStringLiteral("Abrir imagen…"), UiEstilo::Variante::secondary, box);
     // Outlined in white on the black view.
@@ -180,7 +175,7 @@ QWidget* ContinuousScannerSheet::buildPill() {
     check->setPixmap(AppIcons::pixmap(AppIcons::check(), QColor::fromRgba(AppTheme::kSuccess), 22, devicePixelRatioF()));
     row->addWidget(check);
     pillName_ = new QLabel(pill_);
-    letra(pillName_, 15, QFont::DemiBold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(pillName_, 15, QFont::DemiBold, QColor::fromRgba(AppTheme::kInk));
     pillName_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(pillName_, 1);
     auto* cuenta = new UiSuperficie(QColor::fromRgba(AppTheme::kPrimaryBlue), {}, 15, pill_);
@@ -190,7 +185,7 @@ QWidget* ContinuousScannerSheet::buildPill() {
     cl->setContentsMargins(10, 0, 10, 0);
     pillCount_ = new QLabel(cuenta);
     pillCount_->setAlignment(Qt::AlignCenter);
-    letra(pillCount_, AppTokens::kTextBody, QFont::Bold, Qt::white);
+    UiEstilo::letra(pillCount_, AppTokens::kTextBody, QFont::Bold, Qt::white);
     cl->addWidget(pillCount_);
     row->addWidget(cuenta);
     pill_->hide();

@@ -40,11 +40,6 @@ double gramosPorPrecio(const QString& unidad) {
     return unidad == QLatin1String("gr") || unidad == QLatin1String("ml") ? 1.0 : 1000.0;
 }
 
-void letra(QWidget* w, int px, int peso, const QColor& color) {
-    UiEstilo::fuente(w, px, peso);
-    UiEstilo::colorTexto(w, color);
-}
-
 // A cart outline for the confirm button.
 QIcon iconoCarrito(const QColor& color, int size) {
     QPixmap pm(size * 2, size * 2);
@@ -171,13 +166,13 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     auto* nombre = new QLabel(producto_.nombre, this);
     nombre->setObjectName(QStringLiteral("granelNombre"));
     nombre->setWordWrap(true);
-    letra(nombre, 19, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(nombre, 19, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     titulos->addWidget(nombre);
     auto* precio = new QLabel(QStringLiteral("$") + MoneyText::number(producto_.precioBase, 2) + QStringLiteral(" / ") +
                                   producto_.unidadMedida,
                               this);
     precio->setObjectName(QStringLiteral("granelPrecio"));
-    letra(precio, AppTokens::kTextBody, QFont::DemiBold, QColor::fromRgba(AppTheme::kPrimaryBlue));
+    UiEstilo::letra(precio, AppTokens::kTextBody, QFont::DemiBold, QColor::fromRgba(AppTheme::kPrimaryBlue));
     titulos->addWidget(precio);
     header->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(this);
@@ -239,7 +234,7 @@ ModalGranel::ModalGranel(Producto producto, std::optional<double> gramosIniciale
     cajaRow->addWidget(field_, 1);
     suffix_ = new QLabel(caja);
     suffix_->setObjectName(QStringLiteral("granelSufijo"));
-    letra(suffix_, AppTokens::kTextTitle, QFont::Bold, QColor::fromRgba(AppTheme::kMuted));
+    UiEstilo::letra(suffix_, AppTokens::kTextTitle, QFont::Bold, QColor::fromRgba(AppTheme::kMuted));
     cajaRow->addWidget(suffix_);
     entrada->addWidget(caja);
     col->addLayout(entrada);
@@ -315,7 +310,7 @@ void ModalGranel::pintarResaltado(double t) {
     const QColor tinta = mezcla(QColor::fromRgba(AppTheme::kHint), QColor::fromRgba(AppTheme::kPrimaryBlue), t);
     resumen_->setColores(fondo, borde);
     resumenIcono_->setColor(tinta);
-    letra(equivalencia_, 15, QFont::Bold, tinta);
+    UiEstilo::letra(equivalencia_, 15, QFont::Bold, tinta);
 }
 
 QString ModalGranel::texto() const { return field_->text(); }

@@ -38,8 +38,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
-constexpr int kMaxNota = 120;
+const QColor kAzulDialogo = QColor::fromRgba(AppTheme::kPrimaryBlue);
+constexpr int kMaxNotaDialogo = 120;
 
 UiPildora* pastilla(const QString& text, const QColor& color, QWidget* parent) {
     auto* l = new UiPildora(text, color, parent);
@@ -47,11 +47,6 @@ UiPildora* pastilla(const QString& text, const QColor& color, QWidget* parent) {
     l->setOpacidadFondo(0.14);
     l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return l;
-}
-
-void letra(QWidget* w, int px, int peso, const QColor& color) {
-    UiEstilo::fuente(w, px, peso);
-    UiEstilo::colorTexto(w, color);
 }
 
 // A group of the dialog: a framed card, red and thicker while marked; its
@@ -69,7 +64,7 @@ public:
         nombre_ = new QLabel(g.nombre.toUpper(), this);
         cabeza->addWidget(nombre_);
         auto* sub = new QLabel(ModificadoresDialogDesktop::subtituloGrupo(g), this);
-        letra(sub, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+        UiEstilo::letra(sub, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
         cabeza->addWidget(sub);
         cabeza->addStretch(1);
         badge_ = new UiPildora(QString(), QColor::fromRgba(AppPalette::kEmerald500), this);
@@ -182,7 +177,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* bl = new QHBoxLayout(barra);
     bl->setContentsMargins(20, 12, 12, 12);
     bl->setSpacing(10);
-    bl->addWidget(pastilla(servicio ? u"PERSONALIZAR SERVICIO"_s : u"PERSONALIZAR PRODUCTO"_s, kAzul, barra));
+    bl->addWidget(pastilla(servicio ? u"PERSONALIZAR SERVICIO"_s : u"PERSONALIZAR PRODUCTO"_s, kAzulDialogo, barra));
     auto* hint = new QWidget(barra);
     hint->setObjectName(u"hintEnter"_s);
     auto* hl = new QHBoxLayout(hint);
@@ -193,7 +188,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     tecla->setOpacidadFondo(0.08);
     hl->addWidget(tecla);
     auto* paraAgregar = new QLabel(u"para agregar"_s, hint);
-    letra(paraAgregar, AppTokens::kTextLabel, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+    UiEstilo::letra(paraAgregar, AppTokens::kTextLabel, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
     hl->addWidget(paraAgregar);
     bl->addWidget(hint);
     bl->addStretch(1);
@@ -246,11 +241,11 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     nombre->setWordWrap(true);
     nombre->setMaximumHeight(nombre->fontMetrics().lineSpacing() * 2 + 14);
     nombre->setText(p.nombre);
-    letra(nombre, AppTokens::kTextSubtitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(nombre, AppTokens::kTextSubtitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     pt->addWidget(nombre);
     auto* base = new QLabel(MoneyText::pesos(p.precioBase, 2), arriba);
     base->setObjectName(u"precioBase"_s);
-    letra(base, AppTokens::kTextBody, QFont::Bold, kAzul);
+    UiEstilo::letra(base, AppTokens::kTextBody, QFont::Bold, kAzulDialogo);
     pt->addWidget(base);
     if (servicio) pt->addWidget(pastilla(u"SERVICIO"_s, QColor::fromRgba(AppTheme::kViolet), arriba), 0, Qt::AlignLeft);
     pt->addStretch(1);
@@ -264,7 +259,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
         cl->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS);
         auto* d = new QLabel(desc, caja);
         d->setWordWrap(true);
-        letra(d, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+        UiEstilo::letra(d, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
         cl->addWidget(d);
         al->addWidget(caja);
     }
@@ -283,9 +278,9 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     nota_->setFixedHeight(nota_->fontMetrics().lineSpacing() * 2 + 18);
     connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
         QString t = nota_->toPlainText();
-        if (t.size() > kMaxNota) {
+        if (t.size() > kMaxNotaDialogo) {
             QSignalBlocker b(nota_);
-            nota_->setPlainText(t.left(kMaxNota));
+            nota_->setPlainText(t.left(kMaxNotaDialogo));
             nota_->moveCursor(QTextCursor::End);
             t = nota_->toPlainText();
         }
@@ -309,20 +304,20 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     auto* qt = new QVBoxLayout;
     qt->setSpacing(0);
     auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
-    letra(cant, AppTokens::kTextBody, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(cant, AppTokens::kTextBody, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
     qt->addWidget(cant);
     qtyStock_ = new QLabel(qtyRow_);
     qtyStock_->setVisible(p.controlarStock);
     qt->addWidget(qtyStock_);
     qr->addLayout(qt, 1);
-    menos_ = new MiniStepBtn(u"-"_s, kAzul, qtyRow_);
+    menos_ = new MiniStepBtn(u"-"_s, kAzulDialogo, qtyRow_);
     menos_->setFixedSize(34, 34);
     qty_ = new QLabel(qtyRow_);
     qty_->setObjectName(u"cantidadConfigurador"_s);
     qty_->setMinimumWidth(36);
     qty_->setAlignment(Qt::AlignCenter);
-    letra(qty_, AppTokens::kTextTitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
-    mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
+    UiEstilo::letra(qty_, AppTokens::kTextTitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    mas_ = new MiniStepBtn(u"+"_s, kAzulDialogo, qtyRow_);
     mas_->setFixedSize(34, 34);
     qr->addWidget(menos_);
     qr->addWidget(qty_);
@@ -340,7 +335,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     error_ = new QLabel(errorRow_);
     error_->setObjectName(u"errorConfigurador"_s);
     error_->setWordWrap(true);
-    letra(error_, 12, QFont::DemiBold, QColor::fromRgba(AppPalette::kRed500));
+    UiEstilo::letra(error_, 12, QFont::DemiBold, QColor::fromRgba(AppPalette::kRed500));
     er->addWidget(error_, 1);
     bl2->addWidget(errorRow_);
 
@@ -388,7 +383,7 @@ ModificadoresDialogDesktop::ModificadoresDialogDesktop(ConfiguradorState::Entrad
     vacio_ = new QLabel(u"Este producto no tiene modificadores adicionales."_s, derecha);
     vacio_->setAlignment(Qt::AlignCenter);
     vacio_->setWordWrap(true);
-    letra(vacio_, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+    UiEstilo::letra(vacio_, AppTokens::kTextBody, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
     dl->addWidget(vacio_, 1);
     columnas->addWidget(derecha, 1);
     render();
@@ -453,7 +448,7 @@ void ModificadoresDialogDesktop::render() {
     mas_->setEstado(sube, sube ? [this] { incQty(); } : std::function<void()>());
     if (p.controlarStock) {
         qtyStock_->setText(QString::number(cap) + u" disp."_s);
-        letra(qtyStock_, 12, QFont::Normal, QColor::fromRgba(cap > 5 ? AppTheme::kMuted : AppPalette::kRed500));
+        UiEstilo::letra(qtyStock_, 12, QFont::Normal, QColor::fromRgba(cap > 5 ? AppTheme::kMuted : AppPalette::kRed500));
     }
 
     const std::optional<QString> error = state_.errorText(ModificadoresLayout::dialog);

@@ -35,20 +35,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor kAzul = QColor::fromRgba(AppTheme::kPrimaryBlue);
-constexpr int kMaxNota = 120;
+const QColor kAzulHoja = QColor::fromRgba(AppTheme::kPrimaryBlue);
+constexpr int kMaxNotaHoja = 120;
 
-UiPildora* pastilla(const QString& text, const QColor& color, double opacidad, QWidget* parent) {
+UiPildora* pastillaHoja(const QString& text, const QColor& color, double opacidad, QWidget* parent) {
     auto* l = new UiPildora(text, color, parent);
     l->setTamanoTexto(AppTokens::kTextCaption);
     l->setOpacidadFondo(opacidad);
     l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return l;
-}
-
-void letra(QWidget* w, int px, int peso, const QColor& color) {
-    UiEstilo::fuente(w, px, peso);
-    UiEstilo::colorTexto(w, color);
 }
 
 // Keeps a plain text field to `max` characters.
@@ -83,7 +78,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
 
     auto* cabeza = new QHBoxLayout;
     cabeza->setContentsMargins(16, 0, 12, 8);
-    cabeza->addWidget(pastilla(u"PERSONALIZAR"_s, kAzul, 0.14, this));
+    cabeza->addWidget(pastillaHoja(u"PERSONALIZAR"_s, kAzulHoja, 0.14, this));
     cabeza->addStretch(1);
     auto* cerrar = new QToolButton(this);
     cerrar->setObjectName(u"cerrarConfigurador"_s);
@@ -121,16 +116,16 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     ptxt->setSpacing(4);
     auto* nombre = new QLabel(p.nombre, cuerpo);
     nombre->setWordWrap(true);
-    letra(nombre, AppTokens::kTextTitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(nombre, AppTokens::kTextTitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     ptxt->addWidget(nombre);
     const QString desc = p.descripcion.value_or(QString()).trimmed();
     if (!desc.isEmpty()) {
         auto* d = new QLabel(desc, cuerpo);
         d->setWordWrap(true);
-        letra(d, AppTokens::kTextLabel, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+        UiEstilo::letra(d, AppTokens::kTextLabel, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
         ptxt->addWidget(d);
     }
-    auto* desde = pastilla(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), kAzul, 0.08, cuerpo);
+    auto* desde = pastillaHoja(u"Desde "_s + MoneyText::pesos(p.precioBase, 0), kAzulHoja, 0.08, cuerpo);
     desde->setObjectName(u"desdePrecio"_s);
     ptxt->addWidget(desde, 0, Qt::AlignLeft);
     ptxt->addStretch(1);
@@ -158,17 +153,17 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     const int linea = nota_->fontMetrics().lineSpacing();
     nota_->setMinimumHeight(linea * 2 + 18);
     nota_->setMaximumHeight(linea * 3 + 18);
-    limitar(nota_, kMaxNota);
+    limitar(nota_, kMaxNotaHoja);
     body->addWidget(nota_);
     contador_ = new QLabel(cuerpo);
     contador_->setAlignment(Qt::AlignRight);
-    letra(contador_, AppTokens::kTextCaption, QFont::Normal, QColor::fromRgba(AppTheme::kHint));
+    UiEstilo::letra(contador_, AppTokens::kTextCaption, QFont::Normal, QColor::fromRgba(AppTheme::kHint));
     body->addWidget(contador_);
     connect(nota_, &QPlainTextEdit::textChanged, this, [this] {
         setNota(nota_->toPlainText());
-        contador_->setText(QString::number(nota_->toPlainText().size()) + u"/"_s + QString::number(kMaxNota));
+        contador_->setText(QString::number(nota_->toPlainText().size()) + u"/"_s + QString::number(kMaxNotaHoja));
     });
-    contador_->setText(QString::number(state_.nota().size()) + u"/"_s + QString::number(kMaxNota));
+    contador_->setText(QString::number(state_.nota().size()) + u"/"_s + QString::number(kMaxNotaHoja));
     body->addStretch(1);
     scroll_->setWidget(cuerpo);
     col->addWidget(scroll_, 1);
@@ -184,7 +179,7 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     error_->setObjectName(u"errorConfigurador"_s);
     error_->setAlignment(Qt::AlignCenter);
     error_->setWordWrap(true);
-    letra(error_, AppTokens::kTextLabel, QFont::DemiBold, QColor::fromRgba(AppPalette::kRed500));
+    UiEstilo::letra(error_, AppTokens::kTextLabel, QFont::DemiBold, QColor::fromRgba(AppPalette::kRed500));
     pc->addWidget(error_);
 
     qtyRow_ = new QWidget(pie);
@@ -193,19 +188,19 @@ ModificadoresSheet::ModificadoresSheet(ConfiguradorState::Entrada entrada, CartP
     auto* qt = new QVBoxLayout;
     qt->setSpacing(0);
     auto* cant = new QLabel(u"Cantidad"_s, qtyRow_);
-    letra(cant, 15, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(cant, 15, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
     qt->addWidget(cant);
     qtyStock_ = new QLabel(qtyRow_);
     qt->addWidget(qtyStock_);
     qr->addLayout(qt, 1);
-    menos_ = new MiniStepBtn(u"-"_s, kAzul, qtyRow_);
+    menos_ = new MiniStepBtn(u"-"_s, kAzulHoja, qtyRow_);
     menos_->setFixedSize(40, 40);
     qty_ = new QLabel(qtyRow_);
     qty_->setObjectName(u"cantidadConfigurador"_s);
     qty_->setMinimumWidth(44);
     qty_->setAlignment(Qt::AlignCenter);
-    letra(qty_, AppTokens::kTextHeadline, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
-    mas_ = new MiniStepBtn(u"+"_s, kAzul, qtyRow_);
+    UiEstilo::letra(qty_, AppTokens::kTextHeadline, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    mas_ = new MiniStepBtn(u"+"_s, kAzulHoja, qtyRow_);
     mas_->setFixedSize(40, 40);
     qr->addWidget(menos_);
     qr->addWidget(qty_);
@@ -282,7 +277,7 @@ void ModificadoresSheet::render() {
     qtyStock_->setVisible(p.controlarStock);
     if (p.controlarStock) {
         qtyStock_->setText(cap > 0 ? QString::number(cap) + u" disp."_s : u"Sin stock disponible"_s);
-        letra(qtyStock_, 12, QFont::Normal, QColor::fromRgba(cap > 5 ? AppTheme::kMuted : AppPalette::kRed500));
+        UiEstilo::letra(qtyStock_, 12, QFont::Normal, QColor::fromRgba(cap > 5 ? AppTheme::kMuted : AppPalette::kRed500));
     }
 
     const bool valido = state_.esValido();

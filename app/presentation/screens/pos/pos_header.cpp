@@ -36,11 +36,6 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
-    UiEstilo::fuente(w, px, peso, espacio);
-    UiEstilo::colorTexto(w, color);
-}
-
 // The blue scan tile with the primary glow.
 class ScanButton : public QAbstractButton {
 public:
@@ -91,12 +86,12 @@ QAbstractButton* shortcutCard(const QString& icono, const QString& titulo, QLabe
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     auto* t = new QLabel(titulo, card);
-    letra(t, 14, QFont::Bold, QColor::fromRgba(AppTheme::kPanel));
+    UiEstilo::letra(t, 14, QFont::Bold, QColor::fromRgba(AppTheme::kPanel));
     // The texts give way before the two cards push a phone wider.
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
     subtitulo = new QLabel(card);
-    letra(subtitulo, 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate500));
+    UiEstilo::letra(subtitulo, 12, QFont::Normal, QColor::fromRgba(AppPalette::kSlate500));
     subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(subtitulo);
     row->addLayout(col, 1);
@@ -132,7 +127,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(0);
     auto* small = new QLabel(QStringLiteral("PUNTO DE VENTA"), this);
-    letra(small, 10, QFont::Bold, QColor::fromRgba(AppPalette::kSlate500), 1);
+    UiEstilo::letra(small, 10, QFont::Bold, QColor::fromRgba(AppPalette::kSlate500), 1);
     titleBlock->addWidget(small);
     mesa_ = new Tappable(this);
     mesa_->setObjectName(QStringLiteral("posMesa"));
@@ -141,7 +136,7 @@ PosHeader::PosHeader(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(
     mesaRow->setSpacing(4);
     mesaNombre_ = new QLabel(mesa_);
     mesaNombre_->setObjectName(QStringLiteral("posMesaNombre"));
-    letra(mesaNombre_, AppTokens::kTextTitle, QFont::Bold, QColor::fromRgba(AppTheme::kPanel));
+    UiEstilo::letra(mesaNombre_, AppTokens::kTextTitle, QFont::Bold, QColor::fromRgba(AppTheme::kPanel));
     mesaNombre_->setAttribute(Qt::WA_TransparentForMouseEvents);
     mesaRow->addWidget(mesaNombre_);
     auto* chevron = new UiIcono(AppGlyphs::chevronDown(), 14, mesa_);

@@ -31,11 +31,6 @@ namespace {
 constexpr QRgb kAmbar = AppPalette::kAmber500;
 constexpr QRgb kGris = AppPalette::kSlate500;
 
-void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
-    UiEstilo::fuente(w, px, peso, espacio);
-    UiEstilo::colorTexto(w, color);
-}
-
 void fundir(QWidget* w, double desde, double hasta, QObject* owner, std::function<void()> alFinal = {}) {
     auto* efecto = new QGraphicsOpacityEffect(w);
     efecto->setOpacity(desde);
@@ -123,7 +118,7 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     titulo_->setObjectName(QStringLiteral("tourTitulo"));
     titulo_->setAlignment(Qt::AlignCenter);
     titulo_->setWordWrap(true);
-    letra(titulo_, AppTokens::kTextHeadline, QFont::Black, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(titulo_, AppTokens::kTextHeadline, QFont::Black, QColor::fromRgba(AppTheme::kInk));
     col->addWidget(titulo_);
     col->addSpacing(8);
 
@@ -139,7 +134,7 @@ PosTourOverlay::PosTourOverlay(std::function<void()> onComplete, QWidget* parent
     descripcion_->setAlignment(Qt::AlignCenter);
     descripcion_->setWordWrap(true);
     descripcion_->setTextFormat(Qt::RichText);
-    letra(descripcion_, 15, QFont::Normal, QColor::fromRgba(AppPalette::kGray500));
+    UiEstilo::letra(descripcion_, 15, QFont::Normal, QColor::fromRgba(AppPalette::kGray500));
     col->addWidget(descripcion_);
     col->addSpacing(24);
 
@@ -178,7 +173,7 @@ void PosTourOverlay::renderPaso() {
     icono_->setDisco(tinte, 80);
     titulo_->setText(s.titulo);
     ubicacion_->setText(s.ubicacion.toUpper());
-    letra(ubicacion_, AppTokens::kTextCaption, QFont::ExtraBold, QColor::fromRgba(s.acento), 1.2);
+    UiEstilo::letra(ubicacion_, AppTokens::kTextCaption, QFont::ExtraBold, QColor::fromRgba(s.acento), 1.2);
     // Rich text only for its line height of 1.5; font and colour are the label's.
     descripcion_->setText(QStringLiteral("<p style=\"line-height:150%;\">") + s.descripcion.toHtmlEscaped() + QStringLiteral("</p>"));
     atras_->setVisible(paso_ > 0);

@@ -33,15 +33,10 @@ namespace {
 
 const QColor kWhite60(255, 255, 255, 153);
 
-void letra(QWidget* w, int px, int peso, const QColor& color, double espacio = 0) {
-    UiEstilo::fuente(w, px, peso, espacio);
-    UiEstilo::colorTexto(w, color);
-}
-
 QLabel* label(const QString& text, QWidget* parent, int px, int peso, const QColor& color, const QString& name = {},
               double espacio = 0) {
     auto* l = new QLabel(text, parent);
-    letra(l, px, peso, color, espacio);
+    UiEstilo::letra(l, px, peso, color, espacio);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
 }
@@ -78,7 +73,7 @@ QString pill(int count) { return badgeText(count); }
 QLabel* pillLabel(const QString& text, QWidget* parent) {
     auto* b = disco(text, QColor::fromRgba(AppTheme::kDanger), parent);
     b->setObjectName(QStringLiteral("railTileBadge"));
-    letra(b, 10, QFont::Bold, Qt::white);
+    UiEstilo::letra(b, 10, QFont::Bold, Qt::white);
     b->setContentsMargins(5, 1, 5, 1);
     b->setMinimumWidth(16);
     b->setAlignment(Qt::AlignCenter);
@@ -373,7 +368,7 @@ QWidget* TabletRail::buildHeader(QWidget* parent) {
     names->setSpacing(0);
     auto* title = new ElidedLabel(nombre, card);
     title->setObjectName(QStringLiteral("railBusinessName"));
-    letra(title, 14, QFont::Bold, Qt::white);
+    UiEstilo::letra(title, 14, QFont::Bold, Qt::white);
     names->addWidget(title);
     auto* estado = new QHBoxLayout;
     estado->setSpacing(5);
@@ -453,7 +448,7 @@ QWidget* TabletRail::buildTiles(QWidget* parent) {
             auto* name = new ElidedLabel(item.label, tile);
             name->setObjectName(QStringLiteral("railTileLabel"));
             name->setAttribute(Qt::WA_TransparentForMouseEvents);
-            letra(name, 14, selected ? QFont::DemiBold : QFont::Normal, selected ? QColor(Qt::white) : kWhite60);
+            UiEstilo::letra(name, 14, selected ? QFont::DemiBold : QFont::Normal, selected ? QColor(Qt::white) : kWhite60);
             row->addWidget(name, 1);
             if (count >= 1) {
                 QLabel* b = pillLabel(pill(count), tile);
@@ -544,7 +539,7 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
     avatar->setFixedSize(38, 38);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    letra(avatar, 13, QFont::Bold, Qt::white);
+    UiEstilo::letra(avatar, 13, QFont::Bold, Qt::white);
     if (!expanded()) row->addStretch();
     row->addWidget(avatar);
     if (expanded()) {
@@ -553,12 +548,12 @@ QWidget* TabletRail::buildFooter(QWidget* parent) {
         auto* n = new ElidedLabel(display, user);
         n->setObjectName(QStringLiteral("railUserName"));
         n->setAttribute(Qt::WA_TransparentForMouseEvents);
-        letra(n, 13, QFont::Bold, Qt::white);
+        UiEstilo::letra(n, 13, QFont::Bold, Qt::white);
         names->addWidget(n);
         auto* sub = new ElidedLabel(rolLabel(s.actingRole) + QStringLiteral(" · ") + place, user);
         sub->setObjectName(QStringLiteral("railUserSubtitle"));
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
-        letra(sub, 11, QFont::Normal, kWhite60);
+        UiEstilo::letra(sub, 11, QFont::Normal, kWhite60);
         names->addWidget(sub);
         row->addLayout(names, 1);
         auto* chevron = new QLabel(user);

@@ -35,14 +35,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* texto(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
+QLabel* textoSocio(const QString& t, UiEstilo::Rol rol, QWidget* parent) {
     auto* l = new UiTexto(t, rol, parent);
     l->setWordWrap(false);
     return l;
 }
 
 // Bold at a size; in a colour when given, else the text's.
-QLabel* cifra(const QString& t, double px, QWidget* parent, const QColor& color = {}) {
+QLabel* cifraSocio(const QString& t, double px, QWidget* parent, const QColor& color = {}) {
     auto* l = new QLabel(t, parent);
     QFont f = AppTheme::current().font(int(px), QFont::ExtraBold);
     f.setPixelSize(qRound(px));
@@ -132,8 +132,8 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         info->setRelleno(10);
         QVBoxLayout* vi = info->contenido();
         vi->setSpacing(2);
-        vi->addWidget(cifra(u"Modo Libre / Consulta General"_s, AppTokens::kTextLabel, info));
-        auto* l = texto(u"Filtra cualquier categoría de tu menú y simula porcentajes de reparto."_s, UiEstilo::Rol::caption, info);
+        vi->addWidget(cifraSocio(u"Modo Libre / Consulta General"_s, AppTokens::kTextLabel, info));
+        auto* l = textoSocio(u"Filtra cualquier categoría de tu menú y simula porcentajes de reparto."_s, UiEstilo::Rol::caption, info);
         l->setWordWrap(true);
         vi->addWidget(l);
         cuerpo->addWidget(info);
@@ -177,7 +177,7 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
         icono->setColor(AppTheme::current().primary);
         ht->addWidget(icono);
         auto* vt = new QVBoxLayout();
-        vt->addWidget(cifra(s.nombre, 14.5, tira, QColor::fromRgba(AppPalette::kGray900)));
+        vt->addWidget(cifraSocio(s.nombre, 14.5, tira, QColor::fromRgba(AppPalette::kGray900)));
         QString base = u"Comisión base: "_s + QString::number(entero(s.porcentajeComision)) + u"%"_s;
         if (s.telefono && !s.telefono->isEmpty()) base += u" • 📞 "_s + *s.telefono;
         auto* lb = new QLabel(base, tira);
@@ -214,10 +214,10 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
 
     // Commission.
     auto* encabezado = new QHBoxLayout();
-    encabezado->addWidget(cifra(u"Comisión a liquidar:"_s, 12, this));
+    encabezado->addWidget(cifraSocio(u"Comisión a liquidar:"_s, 12, this));
     encabezado->addStretch();
     if (d_.porcentaje > 0) {
-        auto* p = cifra(Formato::numero(d_.porcentaje, 1) + u"%"_s, AppTokens::kTextLabel, this, AppTheme::current().primary);
+        auto* p = cifraSocio(Formato::numero(d_.porcentaje, 1) + u"%"_s, AppTokens::kTextLabel, this, AppTheme::current().primary);
         p->setObjectName(u"porcentajeActual"_s);
         encabezado->addWidget(p);
     }
@@ -249,10 +249,10 @@ SocioCalculatorCard::SocioCalculatorCard(Datos datos, Acciones acciones, QWidget
     auto* metricas = new QHBoxLayout();
     auto metrica = [&](const QString& nombre, const QString& etiqueta, double monto, bool resaltado) {
         auto* caja = new QVBoxLayout();
-        auto* l = texto(etiqueta, UiEstilo::Rol::caption, this);
+        auto* l = textoSocio(etiqueta, UiEstilo::Rol::caption, this);
         l->setObjectName(nombre + u"_etiqueta"_s);
         caja->addWidget(l);
-        auto* m = cifra(Formato::dinero(monto), resaltado ? 15 : 13.5, this,
+        auto* m = cifraSocio(Formato::dinero(monto), resaltado ? 15 : 13.5, this,
                         resaltado ? QColor::fromRgba(AppPalette::kEmerald500) : QColor());
         m->setObjectName(nombre + u"_monto"_s);
         caja->addWidget(m);

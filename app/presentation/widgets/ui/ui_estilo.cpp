@@ -124,6 +124,11 @@ void UiEstilo::fuente(QWidget* w, int pixelSize, int weight, double letterSpacin
     w->setFont(f);
 }
 
+void UiEstilo::letra(QWidget* w, int pixelSize, int weight, const QColor& color, double letterSpacing) {
+    fuente(w, pixelSize, weight, letterSpacing);
+    colorTexto(w, color);
+}
+
 namespace {
 // The fill, outline and tightness set on one widget, written as its one sheet so that they add up.
 void aplicarPropias(QWidget* w) {

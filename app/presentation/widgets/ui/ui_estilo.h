@@ -48,6 +48,8 @@ public:
     // A font of the theme's family at a pixel size (not for buttons: the style
     // sheet sets theirs; use Tamano or a role).
     static void fuente(QWidget* w, int pixelSize, int weight = 400, double letterSpacing = 0);
+    // Both at once: the theme's font at a pixel size and a fixed text colour.
+    static void letra(QWidget* w, int pixelSize, int weight, const QColor& color, double letterSpacing = 0);
     // A fill colour a Part fixes for a button or a progress bar's chunk (a screen's
     // own accent); the rest of the look stays the theme's. An invalid colour removes it.
     static void colorRelleno(QWidget* w, const QColor& color);

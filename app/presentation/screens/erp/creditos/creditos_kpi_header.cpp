@@ -16,7 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
 
 // A caption over its amount; returns the amount's label.
 QLabel* mini(QHBoxLayout* fila, const QString& etiqueta, QRgb color, QWidget* parent) {
@@ -24,9 +23,9 @@ QLabel* mini(QHBoxLayout* fila, const QString& etiqueta, QRgb color, QWidget* pa
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* e = new UiTextoColor(etiqueta, c(AppPalette::kGray900), w);
+    auto* e = new UiTextoColor(etiqueta, QColor::fromRgba(AppPalette::kGray900), w);
     UiEstilo::fuente(e, AppTokens::kTextCaption);
-    auto* v = new UiTextoColor(QString(), c(color), w);
+    auto* v = new UiTextoColor(QString(), QColor::fromRgba(color), w);
     UiEstilo::fuente(v, AppTokens::kTextBody, QFont::Bold);
     col->addWidget(e);
     col->addWidget(v);
@@ -36,28 +35,28 @@ QLabel* mini(QHBoxLayout* fila, const QString& etiqueta, QRgb color, QWidget* pa
 }  // namespace
 
 CreditosKpiHeader::CreditosKpiHeader(CreditosProvider& creditos, QWidget* parent)
-    : UiSuperficie(c(AppPalette::kWhite), c(AppPalette::kSlate200), 16, parent), creditos_(creditos) {
+    : UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), 16, parent), creditos_(creditos) {
     setObjectName(u"CreditosKpiHeader"_s);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
     auto* fila = new QHBoxLayout;
     auto* izq = new QVBoxLayout;
-    auto* titulo = new UiTextoColor(u"Cartera Total Colaboradores"_s, c(AppPalette::kSlate500), this);
+    auto* titulo = new UiTextoColor(u"Cartera Total Colaboradores"_s, QColor::fromRgba(AppPalette::kSlate500), this);
     UiEstilo::fuente(titulo, 12, QFont::Bold);
-    total_ = new UiTextoColor(QString(), c(AppPalette::kGray900), this);
+    total_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kGray900), this);
     total_->setObjectName(u"totalCartera"_s);
     UiEstilo::fuente(total_, 26, QFont::ExtraBold);
     izq->addWidget(titulo);
     izq->addWidget(total_);
     fila->addLayout(izq, 1);
-    auto* conSaldo = new UiTextoColor(QString(), c(AppTheme::kDanger), this);
+    auto* conSaldo = new UiTextoColor(QString(), QColor::fromRgba(AppTheme::kDanger), this);
     conSaldo->setObjectName(u"conSaldo"_s);
     conSaldo->setFondo(0.08, 10);
     UiEstilo::fuente(conSaldo, AppTokens::kTextBody, QFont::Bold);
     conSaldo_ = conSaldo;
     fila->addWidget(conSaldo_, 0, Qt::AlignTop);
     col->addLayout(fila);
-    auto* regla = new UiSuperficie(c(AppPalette::kSlate100), {}, 0, this);
+    auto* regla = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate100), {}, 0, this);
     regla->setFixedHeight(1);
     col->addWidget(regla);
     auto* cifras = new QHBoxLayout;

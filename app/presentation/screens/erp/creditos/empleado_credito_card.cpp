@@ -18,7 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
 
 // A caption over an amount in its colour.
 QWidget* dato(const QString& etiqueta, double valor, QRgb color, QWidget* parent) {
@@ -26,9 +25,9 @@ QWidget* dato(const QString& etiqueta, double valor, QRgb color, QWidget* parent
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* e = new UiTextoColor(etiqueta, c(AppPalette::kSlate500), w);
+    auto* e = new UiTextoColor(etiqueta, QColor::fromRgba(AppPalette::kSlate500), w);
     UiEstilo::fuente(e, AppTokens::kTextCaption);
-    auto* v = new UiTextoColor(Formato::dinero(valor), c(color), w);
+    auto* v = new UiTextoColor(Formato::dinero(valor), QColor::fromRgba(color), w);
     UiEstilo::fuente(v, AppTokens::kTextBody, QFont::Bold);
     col->addWidget(e);
     col->addWidget(v);
@@ -37,7 +36,7 @@ QWidget* dato(const QString& etiqueta, double valor, QRgb color, QWidget* parent
 }  // namespace
 
 EmpleadoCreditoCard::EmpleadoCreditoCard(EmpleadoCartera cartera, QWidget* parent)
-    : UiSuperficie(c(AppPalette::kWhite), c(AppPalette::kSlate200), 14, parent), cartera_(std::move(cartera)) {
+    : UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), 14, parent), cartera_(std::move(cartera)) {
     setObjectName(u"empleadoCreditoCard"_s);
     setCursor(Qt::PointingHandCursor);
     const EmpleadoCartera& e = cartera_;
@@ -45,7 +44,7 @@ EmpleadoCreditoCard::EmpleadoCreditoCard(EmpleadoCartera cartera, QWidget* paren
     col->setContentsMargins(14, 12, 14, 10);
     col->setSpacing(8);
     auto* arriba = new QHBoxLayout;
-    auto* avatar = new UiTextoColor(e.nombre.isEmpty() ? u"C"_s : e.nombre.left(1).toUpper(), c(AppPalette::kIndigo600), this);
+    auto* avatar = new UiTextoColor(e.nombre.isEmpty() ? u"C"_s : e.nombre.left(1).toUpper(), QColor::fromRgba(AppPalette::kIndigo600), this);
     avatar->setFondo(0.14, 21);
     avatar->setContentsMargins(0, 0, 0, 0);
     avatar->setFixedSize(42, 42);
@@ -54,23 +53,23 @@ EmpleadoCreditoCard::EmpleadoCreditoCard(EmpleadoCartera cartera, QWidget* paren
     arriba->addWidget(avatar);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
-    auto* nombre = new UiTextoColor(e.nombre, c(AppPalette::kGray900), this);
+    auto* nombre = new UiTextoColor(e.nombre, QColor::fromRgba(AppPalette::kGray900), this);
     UiEstilo::fuente(nombre, 15, QFont::Bold);
     textos->addWidget(nombre);
     QString linea = e.rol.value_or(u"Staff"_s).toUpper();
     if (e.telefono && !e.telefono->isEmpty()) linea += u" · "_s + *e.telefono;
-    auto* rol = new UiTextoColor(linea, c(AppPalette::kSlate500), this);
+    auto* rol = new UiTextoColor(linea, QColor::fromRgba(AppPalette::kSlate500), this);
     UiEstilo::fuente(rol, 12);
     rol->setWordWrap(true);  // the phone goes under the role on a phone
     nombre->setWordWrap(true);
     textos->addWidget(rol);
     arriba->addLayout(textos, 1);
     const bool deuda = e.tieneDeuda();
-    auto* caja = new UiSuperficie(c(deuda ? AppTheme::kDanger : AppPalette::kGreen50), {}, 10, this);
+    auto* caja = new UiSuperficie(QColor::fromRgba(deuda ? AppTheme::kDanger : AppPalette::kGreen50), {}, 10, this);
     auto* enCaja = new QVBoxLayout(caja);
     enCaja->setContentsMargins(10, 4, 10, 4);
     enCaja->setSpacing(0);
-    const QColor tinta = c(deuda ? AppPalette::kWhite : AppTheme::kSuccess);
+    const QColor tinta = QColor::fromRgba(deuda ? AppPalette::kWhite : AppTheme::kSuccess);
     auto* estado = new UiTextoColor(deuda ? u"Saldo Deudor"_s : u"Al corriente"_s, tinta, caja);
     UiEstilo::fuente(estado, AppTokens::kTextCaption);
     estado->setAlignment(Qt::AlignCenter);
@@ -88,7 +87,7 @@ EmpleadoCreditoCard::EmpleadoCreditoCard(EmpleadoCartera cartera, QWidget* paren
     datos->addWidget(dato(u"Abonado/Nómina"_s, e.totalAbonos, AppTheme::kSuccess, this), 1);
     col->addLayout(datos);
     auto* pie = new QHBoxLayout;
-    auto* cuenta = new UiTextoColor(u"%1 movimientos registrados"_s.arg(e.movimientos.size()), c(AppPalette::kSlate500), this);
+    auto* cuenta = new UiTextoColor(u"%1 movimientos registrados"_s.arg(e.movimientos.size()), QColor::fromRgba(AppPalette::kSlate500), this);
     UiEstilo::fuente(cuenta, 12);
     cuenta->setWordWrap(true);  // gives way to the button on a phone instead of widening the window
     pie->addWidget(cuenta, 1);

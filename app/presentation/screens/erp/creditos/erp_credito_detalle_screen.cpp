@@ -33,16 +33,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
 QLabel* texto(const QString& t, QRgb color, int px, int peso, QWidget* parent) {
-    auto* l = new UiTextoColor(t, c(color), parent);
+    auto* l = new UiTextoColor(t, QColor::fromRgba(color), parent);
     l->setWordWrap(true);
     UiEstilo::fuente(l, px, peso);
     return l;
 }
 // A text on a faint box.
 QWidget* enCaja(QLabel* l, QRgb fondo, QRgb borde, int relleno, QWidget* parent) {
-    auto* caja = new UiSuperficie(c(fondo), borde ? c(borde) : QColor(), relleno > 10 ? 12 : 8, parent);
+    auto* caja = new UiSuperficie(QColor::fromRgba(fondo), borde ? QColor::fromRgba(borde) : QColor(), relleno > 10 ? 12 : 8, parent);
     auto* v = new QVBoxLayout(caja);
     v->setContentsMargins(relleno, relleno, relleno, relleno);
     l->setParent(caja);
@@ -50,7 +49,7 @@ QWidget* enCaja(QLabel* l, QRgb fondo, QRgb borde, int relleno, QWidget* parent)
     return caja;
 }
 UiSuperficie* tarjeta(QWidget* parent) {
-    auto* f = new UiSuperficie(c(AppPalette::kWhite), c(AppPalette::kSlate200), 14, parent);
+    auto* f = new UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), 14, parent);
     f->setObjectName(u"tarjetaCredito"_s);
     return f;
 }

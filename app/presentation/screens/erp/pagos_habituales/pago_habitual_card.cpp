@@ -24,7 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
 
 // A small badge: the text in `color` on `fondo`; the object name goes on the text.
 QWidget* pildora(const QString& texto, const QColor& color, const QColor& fondo, QWidget* parent, const QString& nombre = {}) {
@@ -51,11 +50,11 @@ QString PagoHabitualCard::textoSemaforo(const PagoHabitual& p) {
 }
 
 PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent)
-    : UiSuperficie(c(AppPalette::kWhite), {}, 14, parent), pago_(std::move(pago)) {
+    : UiSuperficie(QColor::fromRgba(AppPalette::kWhite), {}, 14, parent), pago_(std::move(pago)) {
     setObjectName(u"pagoHabitualCard"_s);
     const PagoHabitual& p = pago_;
     const bool esGasto = p.tipo == u"gasto";
-    setColores(c(AppPalette::kWhite), c(p.estaVencido() ? AppTheme::kDanger : p.porVencer() ? AppPalette::kAmber500 : AppPalette::kSlate200));
+    setColores(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(p.estaVencido() ? AppTheme::kDanger : p.porVencer() ? AppPalette::kAmber500 : AppPalette::kSlate200));
     const QColor acento = p.colorCategoria ? ErpIconHelper::parseColor(*p.colorCategoria)
                                            : QColor(esGasto ? AppPalette::kRed500 : AppPalette::kEmerald500);
     auto* col = new QVBoxLayout(this);
@@ -78,17 +77,17 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent)
     auto* centro = new QVBoxLayout;
     centro->setSpacing(4);
     auto* fila = new QHBoxLayout;
-    auto* nombre = new UiTextoColor(p.nombre, c(p.activo ? AppPalette::kGray900 : AppPalette::kSlate400), this);
+    auto* nombre = new UiTextoColor(p.nombre, QColor::fromRgba(p.activo ? AppPalette::kGray900 : AppPalette::kSlate400), this);
     nombre->setObjectName(u"nombre"_s);
     UiEstilo::fuente(nombre, 15, QFont::Bold);
     fila->addWidget(nombre, 1);
     const QString semaforo = textoSemaforo(p);
     QWidget* luz = nullptr;
     const QString nombreLuz = u"semaforo"_s;
-    if (!p.activo) luz = pildora(semaforo, c(AppPalette::kSlate600), c(AppPalette::kSlate100), this, nombreLuz);
-    else if (p.estaVencido()) luz = pildora(semaforo, c(AppTheme::kDanger), c(AppPalette::kRed50), this, nombreLuz);
-    else if (p.venceHoy() || p.porVencer()) luz = pildora(semaforo, c(AppPalette::kAmber800), c(AppPalette::kAmber100), this, nombreLuz);
-    else luz = pildora(semaforo, c(AppPalette::kGreen800), c(AppPalette::kGreen100), this, nombreLuz);
+    if (!p.activo) luz = pildora(semaforo, QColor::fromRgba(AppPalette::kSlate600), QColor::fromRgba(AppPalette::kSlate100), this, nombreLuz);
+    else if (p.estaVencido()) luz = pildora(semaforo, QColor::fromRgba(AppTheme::kDanger), QColor::fromRgba(AppPalette::kRed50), this, nombreLuz);
+    else if (p.venceHoy() || p.porVencer()) luz = pildora(semaforo, QColor::fromRgba(AppPalette::kAmber800), QColor::fromRgba(AppPalette::kAmber100), this, nombreLuz);
+    else luz = pildora(semaforo, QColor::fromRgba(AppPalette::kGreen800), QColor::fromRgba(AppPalette::kGreen100), this, nombreLuz);
     fila->addWidget(luz);
     auto* mas = new UiBoton(QString(), UiEstilo::Variante::text, this);
     mas->setObjectName(u"menu"_s);
@@ -112,39 +111,39 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent)
     centro->addLayout(fila);
     auto* etiquetas = new QHBoxLayout;
     etiquetas->setSpacing(6);
-    etiquetas->addWidget(pildora(p.frecuencia.toUpper(), c(AppTheme::kPrimaryBlue), c(AppPalette::kBlue50), this));
+    etiquetas->addWidget(pildora(p.frecuencia.toUpper(), QColor::fromRgba(AppTheme::kPrimaryBlue), QColor::fromRgba(AppPalette::kBlue50), this));
     if (p.nombreCategoria) {
         QColor claro = acento;
         claro.setAlphaF(0.12);
         etiquetas->addWidget(pildora(*p.nombreCategoria, acento, claro, this));
     }
-    if (p.nombreGrupo) etiquetas->addWidget(pildora(*p.nombreGrupo, c(AppPalette::kCyan700), c(AppPalette::kSky50), this));
+    if (p.nombreGrupo) etiquetas->addWidget(pildora(*p.nombreGrupo, QColor::fromRgba(AppPalette::kCyan700), QColor::fromRgba(AppPalette::kSky50), this));
     etiquetas->addStretch(1);
     centro->addLayout(etiquetas);
     arriba->addLayout(centro, 1);
     col->addLayout(arriba);
 
-    auto* caja = new UiSuperficie(c(AppPalette::kSlate50), {}, 10, this);
+    auto* caja = new UiSuperficie(QColor::fromRgba(AppPalette::kSlate50), {}, 10, this);
     caja->setObjectName(u"cajaMontos"_s);
     auto* cl = new QHBoxLayout(caja);
     cl->setContentsMargins(12, 8, 12, 8);
     auto* izq = new QVBoxLayout;
-    auto* c1 = new UiTextoColor(u"MONTO ESTIMADO"_s, c(AppPalette::kSlate500), caja);
+    auto* c1 = new UiTextoColor(u"MONTO ESTIMADO"_s, QColor::fromRgba(AppPalette::kSlate500), caja);
     UiEstilo::fuente(c1, 10, QFont::Bold);
-    auto* monto = new UiTextoColor(Formato::dinero(p.montoEstimado), c(esGasto ? AppTheme::kDanger : AppTheme::kSuccess), caja);
+    auto* monto = new UiTextoColor(Formato::dinero(p.montoEstimado), QColor::fromRgba(esGasto ? AppTheme::kDanger : AppTheme::kSuccess), caja);
     monto->setObjectName(u"monto"_s);
     UiEstilo::fuente(monto, AppTokens::kTextSubtitle, QFont::ExtraBold);
     izq->addWidget(c1);
     izq->addWidget(monto);
     cl->addLayout(izq, 1);
     auto* der = new QVBoxLayout;
-    auto* c2 = new UiTextoColor(u"PRÓXIMO VENCIMIENTO"_s, c(AppPalette::kSlate500), caja);
+    auto* c2 = new UiTextoColor(u"PRÓXIMO VENCIMIENTO"_s, QColor::fromRgba(AppPalette::kSlate500), caja);
     c2->setAlignment(Qt::AlignRight);
     UiEstilo::fuente(c2, 10, QFont::Bold);
     auto* marca = new UiIcono(AppGlyphs::calendar(), 14, caja);
-    marca->setColor(c(p.estaVencido() ? AppTheme::kDanger : p.porVencer() ? AppPalette::kAmber500 : AppPalette::kSlate400));
+    marca->setColor(QColor::fromRgba(p.estaVencido() ? AppTheme::kDanger : p.porVencer() ? AppPalette::kAmber500 : AppPalette::kSlate400));
     auto* fecha = new UiTextoColor(AppLocale::locale().toString(p.proximaFecha.date(), u"dd MMM yyyy"_s),
-                                   c(p.estaVencido() ? AppTheme::kDanger : AppPalette::kGray900), caja);
+                                   QColor::fromRgba(p.estaVencido() ? AppTheme::kDanger : AppPalette::kGray900), caja);
     fecha->setObjectName(u"fecha"_s);
     fecha->setAlignment(Qt::AlignRight);
     UiEstilo::fuente(fecha, AppTokens::kTextBody, QFont::Bold);
@@ -162,7 +161,7 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent)
     if (p.nombreProveedor) extra << *p.nombreProveedor;
     if (!p.notas.value_or(QString()).isEmpty()) extra << *p.notas;
     if (!extra.isEmpty()) {
-        auto* l = new UiTextoColor(QString(), c(AppPalette::kSlate500), this);
+        auto* l = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kSlate500), this);
         UiEstilo::fuente(l, 12);
         l->setText(l->fontMetrics().elidedText(extra.join(u" · "_s).simplified(), Qt::ElideRight, 600));
         col->addWidget(l);
@@ -172,7 +171,7 @@ PagoHabitualCard::PagoHabitualCard(PagoHabitual pago, QWidget* parent)
     accion->setMinimumHeight(40);
     accion->setEnabled(p.activo);
     // Red for an expense, green for an income.
-    UiEstilo::colorContorno(accion, c(esGasto ? AppTheme::kDanger : AppTheme::kSuccess));
+    UiEstilo::colorContorno(accion, QColor::fromRgba(esGasto ? AppTheme::kDanger : AppTheme::kSuccess));
     connect(accion, &QPushButton::clicked, this, &PagoHabitualCard::pagar);
     col->addWidget(accion);
 }

@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QColor c(QRgb rgb) { return QColor::fromRgba(rgb); }
 
 // The icon, count and caption on a tile; the object name goes on the text.
 QLabel* indicador(const QString& nombre, const QString& icono, QWidget* parent) {
@@ -42,36 +41,36 @@ QLabel* indicador(const QString& nombre, const QString& icono, QWidget* parent) 
 void pintar(QLabel* l, int n, const QString& leyenda, QRgb color, QRgb fondo, bool resaltar) {
     l->setText(u"<b style='font-size:18px'>%1</b><br>%2"_s.arg(n).arg(leyenda));
     const bool activo = resaltar && n > 0;
-    const QColor tinta = c(activo || !resaltar ? color : AppPalette::kSlate500);
+    const QColor tinta = QColor::fromRgba(activo || !resaltar ? color : AppPalette::kSlate500);
     static_cast<UiTextoColor*>(l)->setColor(tinta);
     l->parentWidget()->findChild<UiIcono*>(u"icono"_s)->setColor(tinta);
     auto* caja = static_cast<UiSuperficie*>(l->parentWidget());
-    if (activo) caja->setColores(c(fondo), c(color));
-    else caja->setColores(c(AppPalette::kSlate50), c(AppPalette::kSlate200));
+    if (activo) caja->setColores(QColor::fromRgba(fondo), QColor::fromRgba(color));
+    else caja->setColores(QColor::fromRgba(AppPalette::kSlate50), QColor::fromRgba(AppPalette::kSlate200));
 }
 
 }  // namespace
 
 PagosHabitualesKpiHeader::PagosHabitualesKpiHeader(PagosHabitualesProvider& pagos, QWidget* parent)
-    : UiSuperficie(c(AppPalette::kWhite), c(AppPalette::kSlate200), AppTokens::kRadiusM + 4, parent), pagos_(pagos) {
+    : UiSuperficie(QColor::fromRgba(AppPalette::kWhite), QColor::fromRgba(AppPalette::kSlate200), AppTokens::kRadiusM + 4, parent), pagos_(pagos) {
     setObjectName(u"PagosHabitualesKpiHeader"_s);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
     auto* fila = new QHBoxLayout;
-    auto* caption = new UiTextoColor(u"COMPROMISO MENSUAL ESTIMADO"_s, c(AppPalette::kSlate500), this);
+    auto* caption = new UiTextoColor(u"COMPROMISO MENSUAL ESTIMADO"_s, QColor::fromRgba(AppPalette::kSlate500), this);
     caption->setObjectName(u"caption"_s);
     UiEstilo::fuente(caption, AppTokens::kTextCaption, QFont::Bold);
     fila->addWidget(caption, 1);
-    auto* activos = new UiTextoColor(QString(), c(AppTheme::kPrimaryBlue), this);
+    auto* activos = new UiTextoColor(QString(), QColor::fromRgba(AppTheme::kPrimaryBlue), this);
     activos->setObjectName(u"activos"_s);
     activos->setFondo(0.08);
     UiEstilo::fuente(activos, AppTokens::kTextCaption, QFont::Bold);
     activos_ = activos;
     fila->addWidget(activos_);
     col->addLayout(fila);
-    total_ = new UiTextoColor(QString(), c(AppPalette::kGray900), this);
+    total_ = new UiTextoColor(QString(), QColor::fromRgba(AppPalette::kGray900), this);
     total_->setObjectName(u"compromiso"_s);
     UiEstilo::fuente(total_, AppTokens::kTextDisplay, QFont::ExtraBold);
     col->addWidget(total_);

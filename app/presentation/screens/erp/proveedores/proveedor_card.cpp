@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QToolButton* accion(const QString& glifo, const QString& nombre, const QString& ayuda, QWidget* parent) {
+QToolButton* botonAccion(const QString& glifo, const QString& nombre, const QString& ayuda, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(nombre);
     b->setProperty("round", true);
@@ -96,14 +96,14 @@ ProveedorCard::ProveedorCard(Proveedor proveedor, double total, QWidget* parent)
     abajo->addStretch(1);
     const QString telefono = proveedor_.telefono.value_or(QString());
     if (!telefono.isEmpty()) {
-        auto* llamar = accion(AppGlyphs::phone(), u"llamar"_s, u"Llamar"_s, this);
+        auto* llamar = botonAccion(AppGlyphs::phone(), u"llamar"_s, u"Llamar"_s, this);
         connect(llamar, &QToolButton::clicked, this, [telefono] { EnlacesContacto::abrirLlamada(telefono); });
-        auto* chat = accion(AppGlyphs::message(), u"whatsapp"_s, u"WhatsApp"_s, this);
+        auto* chat = botonAccion(AppGlyphs::message(), u"whatsapp"_s, u"WhatsApp"_s, this);
         connect(chat, &QToolButton::clicked, this, [telefono] { EnlacesContacto::abrirChat(telefono); });
         abajo->addWidget(llamar);
         abajo->addWidget(chat);
     }
-    auto* editar = accion(AppGlyphs::edit(), u"editar"_s, u"Editar"_s, this);
+    auto* editar = botonAccion(AppGlyphs::edit(), u"editar"_s, u"Editar"_s, this);
     connect(editar, &QToolButton::clicked, this, &ProveedorCard::editar);
     abajo->addWidget(editar);
     auto* chevron = new UiIcono(AppGlyphs::chevronRight(), 20, this);

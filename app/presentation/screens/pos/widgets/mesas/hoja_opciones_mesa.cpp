@@ -40,11 +40,6 @@ protected:
     }
 };
 
-void letra(QWidget* w, int px, int peso, const QColor& color) {
-    UiEstilo::fuente(w, px, peso);
-    UiEstilo::colorTexto(w, color);
-}
-
 }  // namespace
 
 QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) const {
@@ -59,7 +54,7 @@ QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) cons
     auto* t = new QLabel(titulo, sheet);
     t->setObjectName(u"tituloHoja"_s);
     t->setWordWrap(true);
-    letra(t, 18, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(t, 18, QFont::Bold, QColor::fromRgba(AppTheme::kInk));
     cab->addWidget(t, 1);
     if (botonCerrar) {
         auto* cerrar = new QToolButton(sheet);
@@ -98,12 +93,12 @@ QCoro::Task<std::optional<int>> HojaOpcionesMesa::mostrar(QWidget* context) cons
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
         auto* nombre = new QLabel(o.titulo, fila);
-        letra(nombre, 15, o.negrita || o.flecha ? QFont::Bold : QFont::Normal, QColor::fromRgba(o.color.value_or(AppTheme::kInk)));
+        UiEstilo::letra(nombre, 15, o.negrita || o.flecha ? QFont::Bold : QFont::Normal, QColor::fromRgba(o.color.value_or(AppTheme::kInk)));
         textos->addWidget(nombre);
         if (!o.subtitulo.isEmpty()) {
             auto* sub = new QLabel(o.subtitulo, fila);
             sub->setWordWrap(true);
-            letra(sub, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
+            UiEstilo::letra(sub, 12, QFont::Normal, QColor::fromRgba(AppTheme::kMuted));
             textos->addWidget(sub);
         }
         f->addLayout(textos, 1);

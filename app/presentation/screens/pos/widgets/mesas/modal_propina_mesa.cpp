@@ -41,12 +41,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString dos(double v) { return Formato::dinero(v); }
-
-void letra(QWidget* w, int px, int peso, const QColor& color) {
-    UiEstilo::fuente(w, px, peso);
-    UiEstilo::colorTexto(w, color);
-}
+QString dineroPropina(double v) { return Formato::dinero(v); }
 
 // A small pill button: blue while chosen, grey otherwise.
 UiBoton* chip(const QString& texto, QWidget* parent) {
@@ -117,18 +112,18 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     bl->setContentsMargins(0, 0, 0, 0);
     auto* signo = new QLabel(u"$"_s, badge);
     signo->setAlignment(Qt::AlignCenter);
-    letra(signo, 18, QFont::ExtraBold, QColor::fromRgba(AppTheme::kPrimaryBlue));
+    UiEstilo::letra(signo, 18, QFont::ExtraBold, QColor::fromRgba(AppTheme::kPrimaryBlue));
     bl->addWidget(signo);
     cab->addWidget(badge);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto* caption = new QLabel(u"PROPINA DEL CLIENTE"_s, this);
-    letra(caption, AppTokens::kTextCaption, QFont::Bold, QColor::fromRgba(AppTheme::kMuted));
+    UiEstilo::letra(caption, AppTokens::kTextCaption, QFont::Bold, QColor::fromRgba(AppTheme::kMuted));
     titulos->addWidget(caption);
     const QString donde = venta_.nombreMesa && !venta_.nombreMesa->isEmpty() ? u"Mesa "_s + *venta_.nombreMesa
                                                                              : u"Folio #"_s + venta_.folio;
     auto* lugar = new QLabel(donde, this);
-    letra(lugar, 17, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(lugar, 17, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     titulos->addWidget(lugar);
     cab->addLayout(titulos, 1);
     auto* cerrar = new QToolButton(this);
@@ -171,7 +166,7 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     cm->setContentsMargins(AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS, AppTokens::kSpaceS);
     notaMesero_ = new QLabel(cajaMesero);
     notaMesero_->setObjectName(u"beneficiarioMesero"_s);
-    letra(notaMesero_, AppTokens::kTextBody, QFont::DemiBold, QColor::fromRgba(AppPalette::kEmerald700));
+    UiEstilo::letra(notaMesero_, AppTokens::kTextBody, QFont::DemiBold, QColor::fromRgba(AppPalette::kEmerald700));
     cm->addWidget(notaMesero_);
     col->addWidget(cajaMesero);
     auto* asignar = new QLabel(u"Asignar propina a:"_s, this);
@@ -237,7 +232,7 @@ ModalPropinaMesa::ModalPropinaMesa(AppContainer& container, Venta venta, QWidget
     g->addWidget(etiquetaTotal, 3, 0);
     nuevoTotal_ = new QLabel(resumen);
     nuevoTotal_->setObjectName(u"nuevoTotal"_s);
-    letra(nuevoTotal_, AppTokens::kTextSubtitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
+    UiEstilo::letra(nuevoTotal_, AppTokens::kTextSubtitle, QFont::ExtraBold, QColor::fromRgba(AppTheme::kInk));
     g->addWidget(nuevoTotal_, 3, 1, Qt::AlignRight);
     col->addWidget(resumen);
 
@@ -288,12 +283,12 @@ void ModalPropinaMesa::render() {
     campo_->setPlaceholderText(monto ? u"Ej. 20"_s : u"Ej. 10"_s);
     const double propina = calcularPropina(campo_->text(), tipo_, venta_);
     const QColor color = QColor::fromRgba(propina > 0 ? AppTheme::kPrimaryBlue : AppPalette::kGray500);
-    subtotal_->setText(dos(venta_.subtotal));
+    subtotal_->setText(dineroPropina(venta_.subtotal));
     UiEstilo::colorTexto(subtotal_, color);
-    propina_->setText(u"+"_s + dos(propina));
+    propina_->setText(u"+"_s + dineroPropina(propina));
     UiEstilo::colorTexto(propina_, color);
     UiEstilo::fuente(propina_, AppTokens::kTextBody, QFont::Bold);
-    nuevoTotal_->setText(dos(calcularNuevoTotal(venta_, propina)));
+    nuevoTotal_->setText(dineroPropina(calcularNuevoTotal(venta_, propina)));
     guardar_->setText(guardando_ ? u"Guardando..."_s : u"Guardar propina"_s);
     guardar_->setEnabled(!guardando_);
     quitar_->setEnabled(!guardando_);
