@@ -22,10 +22,11 @@ function(cobalu_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# cobalu_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
-# A GoogleTest executable run through ctest, with the shared test main.
+# cobalu_add_test(<name> [NO_UNITY] LABELS <label>... SOURCES <file>... LIBS <target>...)
+# A GoogleTest executable run through ctest, with the shared test main. Its files
+# compile in batches unless NO_UNITY says that they define the same local names.
 function(cobalu_add_test name)
-  cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "NO_UNITY" "" "LABELS;SOURCES;LIBS;LOCKS" ${ARGN})
   # A source still being written does not stop the whole configure.
   set(present)
   foreach(src ${T_SOURCES})
@@ -42,6 +43,9 @@ function(cobalu_add_test name)
   add_executable(${name} ${present})
   target_link_libraries(${name} PRIVATE cobalu_test_support ${T_LIBS})
   target_precompile_headers(${name} REUSE_FROM cobalu_test_pch)
+  if(NOT T_NO_UNITY)
+    cobalu_unity(${name} 8)
+  endif()
   include(GoogleTest)
   # NO_PRETTY_VALUES: a case is listed by the name its suite's generator gives, without
   # gtest's print of the parameter (a byte dump for a struct) after it.

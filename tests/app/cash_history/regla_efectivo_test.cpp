@@ -32,7 +32,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString textoPdf(const QByteArray& pdf) {
+QString textoDelPdf(const QByteArray& pdf) {
     QTemporaryDir dir;
     QFile f(dir.filePath(u"r.pdf"_s));
     f.open(QIODevice::WriteOnly);
@@ -108,7 +108,7 @@ TEST_P(ReglaEfectivo, PantallaCierreDetalleTicketEInformeCoinciden) {
     r.estacion = u"Caja Principal"_s;
     r.efectivoEsperado = ticket->efectivoEsperado;
     r.efectivoContado = ticket->efectivoContado;
-    const QString pdf = textoPdf(CorteCajaPdfService::generarPdf(r, std::nullopt, QImage(), QDateTime::currentDateTime()));
+    const QString pdf = textoDelPdf(CorteCajaPdfService::generarPdf(r, std::nullopt, QImage(), QDateTime::currentDateTime()));
     const QString lineaEsperado = pdf.section(u"Esperado en Caja"_s, 1).section(u'\n', 0, 0);
     EXPECT_TRUE(lineaEsperado.contains(Money::formatGrouped(pantalla.esperadoEfectivo))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(u"(Exacto)"_s));

@@ -20,7 +20,7 @@ GrupoPersonalizacion nuevo(const QString& negocio, const QString& nombre) {
     return g;
 }
 
-QStringList nombres(const QList<GrupoPersonalizacion>& grupos) {
+QStringList nombresDeGrupos(const QList<GrupoPersonalizacion>& grupos) {
     QStringList out;
     for (const auto& g : grupos) out << g.nombre;
     return out;
@@ -34,10 +34,10 @@ TEST_F(ModificadoresTest, AddEditDeleteAndFailures) {
     ModificadoresProvider provider(*repo);
     await(provider.cargarGrupos(negocio));
     EXPECT_EQ(provider.status(), ModificadoresStatus::loaded);
-    EXPECT_EQ(nombres(provider.grupos()), (QStringList{u"Salsas"_s, u"Aderezos"_s}));  // back end: name descending
+    EXPECT_EQ(nombresDeGrupos(provider.grupos()), (QStringList{u"Salsas"_s, u"Aderezos"_s}));  // back end: name descending
 
     await(provider.agregarGrupo(nuevo(negocio, u"Bebida"_s)));
-    EXPECT_EQ(nombres(provider.grupos()).last(), u"Bebida"_s);
+    EXPECT_EQ(nombresDeGrupos(provider.grupos()).last(), u"Bebida"_s);
 
     // A failed edit keeps the old group in place and in the mirror.
     ModificadoresProvider offline(*offlineRepo);
@@ -59,7 +59,7 @@ TEST_F(ModificadoresTest, AddEditDeleteAndFailures) {
     await(provider.cargarGrupos(negocio));
     waitRevalidaciones(*repo);
     await(provider.cargarGrupos(negocio));
-    EXPECT_FALSE(nombres(provider.grupos()).contains(u"Bebida"_s));
+    EXPECT_FALSE(nombresDeGrupos(provider.grupos()).contains(u"Bebida"_s));
 
     // Another business: its own groups (none here) replace the list.
     await(provider.cargarGrupos(BackendFixture::newUuid()));

@@ -76,7 +76,7 @@ public:
     QCoro::Task<> eliminarMovimientoEmpleado(QString, QString) override { co_return; }
 };
 
-QStringList claves(const QList<CreditoCliente>& lista) {
+QStringList clavesDeLista(const QList<CreditoCliente>& lista) {
     QStringList out;
     for (const CreditoCliente& c : lista) out.append(c.clave);
     return out;
@@ -94,7 +94,7 @@ TEST(CreditosProvider, UnaCargaFallidaConservaLasListasYUnaSinNegocioNoHaceNada)
     EXPECT_EQ(avisos, 0);
     await(p.cargarCartera(u"n1"_s));
     await(p.cargarCartera(u"n1"_s));
-    EXPECT_EQ(claves(p.clientes()), QStringList{u"a"_s});
+    EXPECT_EQ(clavesDeLista(p.clientes()), QStringList{u"a"_s});
     EXPECT_FALSE(p.isLoading());
 }
 
@@ -124,7 +124,7 @@ TEST(CreditosProvider, UnaCargaViejaQueTerminaDespuesNoPisaLaNuevaNiLaDeOtroNego
     auto nueva = p.cargarCartera(u"n1"_s);
     await(std::move(nueva));
     await(std::move(vieja));
-    EXPECT_EQ(claves(p.clientes()), QStringList{u"nueva"_s});
+    EXPECT_EQ(clavesDeLista(p.clientes()), QStringList{u"nueva"_s});
     EXPECT_FALSE(p.isLoading());
 
     repo.cargas = {{{cuenta(u"de_n1"_s, 1)}, 80}, {{cuenta(u"de_n2"_s, 1)}, 0}};
@@ -133,7 +133,7 @@ TEST(CreditosProvider, UnaCargaViejaQueTerminaDespuesNoPisaLaNuevaNiLaDeOtroNego
     await(p.cargarCartera(u"n2"_s));
     await(std::move(otra));
     EXPECT_EQ(p.idNegocio(), u"n2"_s);
-    EXPECT_EQ(claves(p.clientes()), QStringList{u"de_n2"_s});
+    EXPECT_EQ(clavesDeLista(p.clientes()), QStringList{u"de_n2"_s});
     p.limpiar();
     EXPECT_TRUE(p.clientes().isEmpty());
     EXPECT_TRUE(p.idNegocio().isEmpty());
@@ -145,14 +145,14 @@ TEST(CreditosProvider, BusquedaPorFolioYOrdenes) {
                      cuenta(u"beto"_s, 20, u"111"_s, u"EF-002"_s)}}};
     CreditosProvider p(repo);
     await(p.cargarCartera(u"n1"_s));
-    EXPECT_EQ(claves(p.clientesFiltrados()), (QStringList{u"sin_tel"_s, u"beto"_s, u"ana"_s}));  // largest debt first
+    EXPECT_EQ(clavesDeLista(p.clientesFiltrados()), (QStringList{u"sin_tel"_s, u"beto"_s, u"ana"_s}));  // largest debt first
     p.setOrden(u"telefono"_s);
-    EXPECT_EQ(claves(p.clientesFiltrados()), (QStringList{u"sin_tel"_s, u"beto"_s, u"ana"_s}));
+    EXPECT_EQ(clavesDeLista(p.clientesFiltrados()), (QStringList{u"sin_tel"_s, u"beto"_s, u"ana"_s}));
     p.setOrden(u"menor_monto"_s);
     p.setSearchQuery(u"ef-00"_s);
-    EXPECT_EQ(claves(p.clientesFiltrados()), (QStringList{u"ana"_s, u"beto"_s}));
+    EXPECT_EQ(clavesDeLista(p.clientesFiltrados()), (QStringList{u"ana"_s, u"beto"_s}));
     p.setSearchQuery(u"13"_s);  // part of the ticket folio "130"
-    EXPECT_EQ(claves(p.clientesFiltrados()), QStringList{u"sin_tel"_s});
+    EXPECT_EQ(clavesDeLista(p.clientesFiltrados()), QStringList{u"sin_tel"_s});
     EXPECT_EQ(p.totalClientesDeudores(), 3);
     EXPECT_DOUBLE_EQ(p.totalCarteraClientes(), 80);
 }

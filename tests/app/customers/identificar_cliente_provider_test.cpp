@@ -25,11 +25,11 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString telefonoNuevo() {
+QString telefonoSinUsar() {
     return u"33"_s + QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
 }
 
-QString deadBaseUrl() {
+QString urlSinServidor() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(Identificar, TheTenthDigitSearchesOnceAfterTheWait) {
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoSinUsar();
     cliente(u"Rita"_s, tel);
     auto p = holder();
     teclear(*p, tel);
@@ -132,7 +132,7 @@ TEST_F(Identificar, TheTenthDigitSearchesOnceAfterTheWait) {
 }
 
 TEST_F(Identificar, TheTicketsPhoneShowsItsCustomerWithTheTicketsVehicleAndOlderVehicleFirst) {
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoSinUsar();
     const QString id = cliente(u"Óscar"_s, tel);
     vehiculo(id, u"Jetta"_s, u"1 day"_s);
     vehiculo(id, u"Tsuru"_s, u"2 years"_s);
@@ -171,7 +171,7 @@ TEST_F(Identificar, AWalkInWithFourDigitsNamesTheTicketOnly) {
 }
 
 TEST_F(Identificar, ANewPhoneWithoutANameBecomesClientePlusDigitsWithItsFirstAddressAsDefault) {
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoSinUsar();
     cart.setModality(OrderModality::domicilio);
     auto p = holder();
     p->setEsperaBusqueda(std::chrono::milliseconds(1));
@@ -193,8 +193,8 @@ TEST_F(Identificar, ANewPhoneWithoutANameBecomesClientePlusDigitsWithItsFirstAdd
 }
 
 TEST_F(Identificar, ASearchForAnotherCustomerDropsTheFirstOnesAddress) {
-    const QString telA = telefonoNuevo();
-    const QString telB = telefonoNuevo();
+    const QString telA = telefonoSinUsar();
+    const QString telB = telefonoSinUsar();
     const QString a = cliente(u"Ana"_s, telA);
     direccion(a, u"Juárez 1"_s, false);
     const QString predeterminada = direccion(a, u"Juárez 2"_s, true);
@@ -231,10 +231,10 @@ TEST_F(Identificar, ValidationStopsBeforeAnyWrite) {
 }
 
 TEST_F(Identificar, AFailedCreateShowsTheErrorAndKeepsWhatWasTyped) {
-    auto offline = clientFor(deadBaseUrl());
+    auto offline = clientFor(urlSinServidor());
     SupabaseClientesRepository caido(*offline);
     auto p = holder({}, &caido);
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoSinUsar();
     p->telefonoCambiado(tel);
     p->setNombre(u"Lupita"_s);
     EXPECT_FALSE(await(p->confirmar({})));
@@ -246,7 +246,7 @@ TEST_F(Identificar, AFailedCreateShowsTheErrorAndKeepsWhatWasTyped) {
 }
 
 TEST_F(Identificar, AnAnswerForAnOlderPhoneIsDropped) {
-    const QString telA = telefonoNuevo();
+    const QString telA = telefonoSinUsar();
     cliente(u"Ana"_s, telA);
     auto p = holder();
     p->telefonoCambiado(telA);

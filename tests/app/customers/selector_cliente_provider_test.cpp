@@ -28,7 +28,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString telefonoNuevo() { return u"44"_s + QString::number(QRandomGenerator::global()->bounded(10000000, 99999999)); }
+QString telefonoLibre() { return u"44"_s + QString::number(QRandomGenerator::global()->bounded(10000000, 99999999)); }
 
 // The real repository; the search of one phone answers late.
 class Lento : public SupabaseClientesRepository {
@@ -105,11 +105,11 @@ protected:
 };
 
 TEST_F(Selector, TheAnswerForAnOlderPhoneIsDropped) {
-    const QString viejo = telefonoNuevo();
-    const QString nuevo = telefonoNuevo();
+    const QString viejo = telefonoLibre();
+    const QString nuevo = telefonoLibre();
     cliente(u"Vieja"_s, viejo);
     cliente(u"Nueva"_s, nuevo);
-    direccion(cliente(u"x"_s, telefonoNuevo()), u"Casa"_s, QString());
+    direccion(cliente(u"x"_s, telefonoLibre()), u"Casa"_s, QString());
     clientes->lento = viejo;
     auto p = holder();
     p->telefonoCambiado(viejo);
@@ -153,7 +153,7 @@ TEST_F(Selector, ALinkFillsOnlyWhatIsEmptyAndAFilledAddressOnlyTakesTheCoordinat
 }
 
 TEST_F(Selector, AnOficinaAddressEditsAsOtroKeepsItsLabelAndDropsEmptiedReferences) {
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoLibre();
     const QString id = cliente(u"Lupe"_s, tel);
     const QString dir = direccion(id, u"Oficina"_s, u"Junto al Oxxo"_s);
     auto p = holder();
@@ -176,7 +176,7 @@ TEST_F(Selector, AnOficinaAddressEditsAsOtroKeepsItsLabelAndDropsEmptiedReferenc
 }
 
 TEST_F(Selector, ANewPhoneWithAnEmptyFormCreatesTheCustomerAndAnAddressOfOnlyItsType) {
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoLibre();
     auto p = holder();
     p->telefonoCambiado(u"+52 "_s + tel);
     ASSERT_TRUE(waitUntil([&] { return p->state().mostrarFormulario && !p->state().buscando; }));
@@ -211,7 +211,7 @@ TEST_F(Selector, ACarWashTicketAsksForTheVehicleAfterAssigning) {
     lavado.precioBase = 120;
     lavado.modalidadServicio = u"autolavado"_s;
     cart.addConfiguracion(lavado, {}, 1);
-    const QString tel = telefonoNuevo();
+    const QString tel = telefonoLibre();
     auto p = holder();
     QSignalSpy spy(p.get(), &SelectorClienteProvider::abrirSelectorVehiculo);
     p->telefonoCambiado(tel);

@@ -39,14 +39,14 @@ struct SinRecordatoriosDemo {
     }
 };
 
-QList<RecordatorioCard*> tarjetas(QWidget* s) {
+QList<RecordatorioCard*> tarjetasRecordatorio(QWidget* s) {
     QList<RecordatorioCard*> out;
     for (RecordatorioCard* c : s->findChildren<RecordatorioCard*>())
         if (c->isVisible()) out << c;
     return out;
 }
 
-QString texto(QWidget* w, const char* nombre) {
+QString textoRecordatorio(QWidget* w, const char* nombre) {
     auto* l = w->findChild<QLabel*>(QString::fromLatin1(nombre));
     return l ? l->text() : QString();
 }
@@ -149,10 +149,10 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
     ui_test::screenshotWithDialogs(consola.root.get(), {form}, u"erp_recordatorio_form_390"_s);
     form->botonGuardar()->click();
     ASSERT_TRUE(waitUntil([] { return ConsolaEnVivo::abierto<ModalRecordatorioForm>() == nullptr; }, std::chrono::seconds(10)));
-    ASSERT_TRUE(waitUntil([&] { return tarjetas(s).size() == 1; }));
-    RecordatorioCard* card = tarjetas(s).first();
-    EXPECT_EQ(texto(card, "recordatorioVence"), u"Vence en 1 día ("_s + fechaMx(manana) + u")"_s);
-    EXPECT_EQ(texto(card, "recordatorioMonto"), u"$850.00"_s);
+    ASSERT_TRUE(waitUntil([&] { return tarjetasRecordatorio(s).size() == 1; }));
+    RecordatorioCard* card = tarjetasRecordatorio(s).first();
+    EXPECT_EQ(textoRecordatorio(card, "recordatorioVence"), u"Vence en 1 día ("_s + fechaMx(manana) + u")"_s);
+    EXPECT_EQ(textoRecordatorio(card, "recordatorioMonto"), u"$850.00"_s);
     EXPECT_NE(s->kpis()->total()->text().indexOf(u"$850.00"_s), -1);
     EXPECT_NE(s->kpis()->total()->text().indexOf(u"estimado por liquidar"_s), -1);
     EXPECT_EQ(s->kpis()->tareas()->text(), u"1 tareas"_s);
@@ -190,17 +190,17 @@ TEST(ErpRecordatoriosPantalla, CreaPosponeYResuelve) {
 
     // "Resolver": the card becomes resolved under "Todos".
     recordatorios.setFiltroEstado(u"todos"_s);
-    ASSERT_TRUE(waitUntil([&] { return tarjetas(s).size() == 1; }));
-    card = tarjetas(s).first();
+    ASSERT_TRUE(waitUntil([&] { return tarjetasRecordatorio(s).size() == 1; }));
+    card = tarjetasRecordatorio(s).first();
     ASSERT_NE(card->botonResolver(), nullptr);
     card->botonResolver()->click();
     ASSERT_TRUE(waitUntil([&] {
-        const auto t = tarjetas(s);
-        return t.size() == 1 && !texto(t.first(), "recordatorioResuelto").isEmpty();
+        const auto t = tarjetasRecordatorio(s);
+        return t.size() == 1 && !textoRecordatorio(t.first(), "recordatorioResuelto").isEmpty();
     }, std::chrono::seconds(10)));
-    EXPECT_EQ(texto(tarjetas(s).first(), "recordatorioResuelto"), u"Resuelto"_s);
+    EXPECT_EQ(textoRecordatorio(tarjetasRecordatorio(s).first(), "recordatorioResuelto"), u"Resuelto"_s);
     EXPECT_EQ(FloatingMessages::lastText(), u"Recordatorio \"Pago luz CFE\" resuelto."_s);
-    EXPECT_EQ(tarjetas(s).first()->opcionesMenu(), (QStringList{u"Editar"_s, u"Eliminar"_s}));
+    EXPECT_EQ(tarjetasRecordatorio(s).first()->opcionesMenu(), (QStringList{u"Editar"_s, u"Eliminar"_s}));
     consola.tamano({1280, 800});
     testing_support::pump(std::chrono::milliseconds(100));
     // "Centro: …" sits under the title, on its left.

@@ -40,13 +40,13 @@ using testing_support::waitUntil;
 namespace {
 
 template <class Card>
-QStringList ids(const QList<Card*>& cards) {
+QStringList idsDelTablero(const QList<Card*>& cards) {
     QStringList out;
     for (Card* c : cards) out.append(c->ticket().id);
     return out;
 }
 
-QString estadoPedido(const QString& idVenta) {
+QString estadoDelPedido(const QString& idVenta) {
     return BackendFixture::instance()
         .queryOne(u"select estado_pedido from ventas where id_venta = $1::uuid"_s, {idVenta})
         .value(u"estado_pedido"_s)
@@ -84,8 +84,8 @@ TEST(TabletKds, EstacionesConteosCompletadosYNubs) {
     ASSERT_TRUE(cocina && entrega);
     EXPECT_EQ(cocina->icono(), AppGlyphs::chef());
     EXPECT_EQ(entrega->icono(), AppGlyphs::package());
-    EXPECT_EQ(ids(board->activas()), (QStringList{tarde, llevar}));
-    EXPECT_EQ(ids(board->completadas()), hechos.mid(2));
+    EXPECT_EQ(idsDelTablero(board->activas()), (QStringList{tarde, llevar}));
+    EXPECT_EQ(idsDelTablero(board->completadas()), hechos.mid(2));
     EXPECT_EQ(board->divisor()->texto(), u"Completados · últimos 5"_s);
     TabletActiveCard* t = board->activas()[0];
     EXPECT_EQ(t->badgeTexto(), u"Demorado"_s);
@@ -121,7 +121,7 @@ TEST(TabletKds, EstacionesConteosCompletadosYNubs) {
     // Hand-over station: take-away only, ready or not; a forced completion for unready lines.
     board->header()->boton(KdsStation::empaque)->click();
     pausa(50);
-    EXPECT_EQ(ids(board->activas()), QStringList{llevar});
+    EXPECT_EQ(idsDelTablero(board->activas()), QStringList{llevar});
     EXPECT_EQ(board->activas()[0]->boton()->text(), u"Forzar Completado (Faltan Items)"_s);
     EXPECT_TRUE(board->completadas().isEmpty());
     EXPECT_FALSE(board->pager()->arrastre()) << "nothing completed: no page to swipe to";
@@ -144,7 +144,7 @@ TEST(TabletKds, TicksEntregaYDevolucion) {
     const DatabaseReference items = w.rtdb().ref(u"negocios/"_s + w.negocio + u"/kds/"_s + v + u"/items"_s);
     ASSERT_TRUE(waitUntil([&] { return await(items.child(c->filas()[0]->item().id + u"/preparado"_s).get()).toBool(); }));
     QTest::mouseClick(c->filas()[1], Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return estadoPedido(v) == u"preparado"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return estadoDelPedido(v) == u"preparado"_s; }));
 
     // At the hand-over station, all ready: delivered at once (paid, nothing to charge).
     board->elegirEstacion(KdsStation::empaque);
@@ -154,7 +154,7 @@ TEST(TabletKds, TicksEntregaYDevolucion) {
     EXPECT_EQ(board->activas()[0]->badgeTexto(), u"LISTO PARA EMPACAR"_s);
     ui_test::screenshot(&w.view(), {1280, 800}, u"kds_tablet_listo_1280"_s);
     board->activas()[0]->boton()->click();
-    ASSERT_TRUE(waitUntil([&] { return estadoPedido(v) == u"entregado"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return estadoDelPedido(v) == u"entregado"_s; }));
     ASSERT_TRUE(waitUntil([&] { return board->completadas().size() == 1; }));
     EXPECT_TRUE(board->activas().isEmpty());
     EXPECT_TRUE(board->findChild<KdsBlankZone*>()->isVisibleTo(board));
@@ -165,9 +165,9 @@ TEST(TabletKds, TicksEntregaYDevolucion) {
     EXPECT_EQ(b->devolver()->text(), u"Devolver a Empaque"_s);
     b->devolver()->click();
     ASSERT_TRUE(waitUntil([&] { return board->activas().size() == 1; }));
-    EXPECT_EQ(estadoPedido(v), u"recibido"_s);
+    EXPECT_EQ(estadoDelPedido(v), u"recibido"_s);
     board->elegirEstacion(KdsStation::cocina);
-    EXPECT_EQ(ids(board->activas()), QStringList{v});
+    EXPECT_EQ(idsDelTablero(board->activas()), QStringList{v});
 }
 
 TEST(TabletKds, EnElDisenoAnchoConLaBandejaAbierta) {

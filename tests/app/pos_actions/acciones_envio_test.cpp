@@ -52,7 +52,7 @@ int ventasDelNegocio() {
         .toInt();
 }
 
-OpcionPersonalizacion opcion(const QString& nombre, double extra) {
+OpcionPersonalizacion opcionEnvio(const QString& nombre, double extra) {
     OpcionPersonalizacion o;
     o.id = nombre;
     o.nombre = nombre;
@@ -88,7 +88,7 @@ ModalResumenPedidoMesero* resumenAbierto() {
 TEST_F(SendWaiter, DecliningTheSummarySendsNothing) {
     CartProvider& cart = world_->cart();
     const Producto& refresco = world_->producto(pos_actions::kRefresco);
-    cart.addConfiguracion(refresco, {opcion(u"Sin hielo"_s, 0), opcion(u"Limón extra"_s, 5)}, 3, std::nullopt,
+    cart.addConfiguracion(refresco, {opcionEnvio(u"Sin hielo"_s, 0), opcionEnvio(u"Limón extra"_s, 5)}, 3, std::nullopt,
                           u"Bien frío, por favor"_s);
     cart.addConfiguracion(refresco, {}, 1);
     cart.setMesa(u"Terraza 2"_s, u"m-2"_s);

@@ -14,10 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-OpcionPersonalizacion opcion(const QString& id, const QString& grupo, double extra = 0, bool disponible = true) {
+OpcionPersonalizacion opcionEstado(const QString& id, const QString& grupoEstado, double extra = 0, bool disponible = true) {
     OpcionPersonalizacion o;
     o.id = id;
-    o.idGrupo = grupo;
+    o.idGrupo = grupoEstado;
     o.nombre = u"Opción "_s + id;
     o.precioAdicional = extra;
     o.disponible = disponible;
@@ -25,14 +25,14 @@ OpcionPersonalizacion opcion(const QString& id, const QString& grupo, double ext
 }
 
 // A group "g" + id with options id + "1" … id + n.
-GrupoPersonalizacion grupo(const QString& id, int min, int max, bool repite, int n = 4) {
+GrupoPersonalizacion grupoEstado(const QString& id, int min, int max, bool repite, int n = 4) {
     GrupoPersonalizacion g;
     g.id = id;
     g.nombre = u"Grupo "_s + id;
     g.minSelecciones = min;
     g.maxSelecciones = max;
     g.permitirRepeticion = repite;
-    for (int i = 1; i <= n; ++i) g.opciones.append(opcion(id + QString::number(i), id, i));
+    for (int i = 1; i <= n; ++i) g.opciones.append(opcionEstado(id + QString::number(i), id, i));
     return g;
 }
 
@@ -95,7 +95,7 @@ class GroupTypes : public ::testing::TestWithParam<GroupCase> {};
 TEST_P(GroupTypes, FollowTheirRule) {
     const GroupCase& c = GetParam();
     CartProvider cart;
-    ConfiguradorState s({.producto = producto({grupo(u"a"_s, c.min, c.max, c.repite)})}, &cart);
+    ConfiguradorState s({.producto = producto({grupoEstado(u"a"_s, c.min, c.max, c.repite)})}, &cart);
     for (const char* t : c.taps) {
         const int i = t[1] - '1';
         if (t[0] == 't') s.toggle(g0(s), op(s, 0, i));
@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::nombresDeCasos([](const auto& c) { return c.nombre; }));
 
 TEST(ModificadoresTriggers, AVariantShowsItsGroupAndTakingItBackDropsTheChoices) {
-    GrupoPersonalizacion extras = grupo(u"x"_s, 0, 3, true);
+    GrupoPersonalizacion extras = grupoEstado(u"x"_s, 0, 3, true);
     extras.idVarianteCondicion = u"vB"_s;
     CartProvider cart;
-    ConfiguradorState s({.producto = producto({grupo(u"a"_s, 0, 2, false), extras},
+    ConfiguradorState s({.producto = producto({grupoEstado(u"a"_s, 0, 2, false), extras},
                                                {variante(u"vA"_s, 50), variante(u"vB"_s, 70)})},
                          &cart);
     EXPECT_EQ(s.variante()->idVariante, u"vA");
@@ -142,12 +142,12 @@ TEST(ModificadoresTriggers, AVariantShowsItsGroupAndTakingItBackDropsTheChoices)
 
 TEST(ModificadoresTriggers, ABrokenChainIsPrunedEveryLevelAtOnce) {
     // b appears with option a1, c with option b1, d with option c1.
-    GrupoPersonalizacion a = grupo(u"a"_s, 0, 1, false);
-    GrupoPersonalizacion b = grupo(u"b"_s, 0, 1, false);
+    GrupoPersonalizacion a = grupoEstado(u"a"_s, 0, 1, false);
+    GrupoPersonalizacion b = grupoEstado(u"b"_s, 0, 1, false);
     b.idOpcionCondicion = u"a1"_s;
-    GrupoPersonalizacion c = grupo(u"c"_s, 0, 1, false);
+    GrupoPersonalizacion c = grupoEstado(u"c"_s, 0, 1, false);
     c.idOpcionCondicion = u"b1"_s;
-    GrupoPersonalizacion d = grupo(u"d"_s, 1, 1, false);
+    GrupoPersonalizacion d = grupoEstado(u"d"_s, 1, 1, false);
     d.idOpcionCondicion = u"c1"_s;
     CartProvider cart;
     ConfiguradorState s({.producto = producto({a, b, c, d})}, &cart);
@@ -173,10 +173,10 @@ TEST(ModificadoresTriggers, ABrokenChainIsPrunedEveryLevelAtOnce) {
 }
 
 TEST(ModificadoresTriggers, AnEditedLineWithABrokenChainChargesNothingBelowTheBreak) {
-    GrupoPersonalizacion a = grupo(u"a"_s, 0, 1, false);
-    GrupoPersonalizacion b = grupo(u"b"_s, 0, 1, false);
+    GrupoPersonalizacion a = grupoEstado(u"a"_s, 0, 1, false);
+    GrupoPersonalizacion b = grupoEstado(u"b"_s, 0, 1, false);
     b.idOpcionCondicion = u"a1"_s;
-    GrupoPersonalizacion c = grupo(u"c"_s, 0, 1, false);
+    GrupoPersonalizacion c = grupoEstado(u"c"_s, 0, 1, false);
     c.idOpcionCondicion = u"b1"_s;
     const Producto p = producto({a, b, c});
     ConfiguracionPedido inicial;
@@ -251,7 +251,7 @@ TEST(ModificadoresStock, VariantsWithoutStockAndAVariantWithIt) {
 }
 
 TEST(ModificadoresEdicion, ALineHoldingTheLastUnitsCanStillChangeItsOptionsAndNote) {
-    Producto p = producto({grupo(u"a"_s, 0, 2, false)}, {variante(u"v1"_s, 30, 3), variante(u"v2"_s, 35, 1)});
+    Producto p = producto({grupoEstado(u"a"_s, 0, 2, false)}, {variante(u"v1"_s, 30, 3), variante(u"v2"_s, 35, 1)});
     p.controlarStock = true;
     CartProvider cart;
     cart.addConfiguracion(p, {}, 1, p.variantes[0]);
@@ -284,7 +284,7 @@ TEST(ModificadoresEdicion, ALineHoldingTheLastUnitsCanStillChangeItsOptionsAndNo
 }
 
 TEST(ModificadoresEdicion, StartsFromTheLineAsItIs) {
-    Producto p = producto({grupo(u"a"_s, 0, 1, true)}, {variante(u"v1"_s, 30), variante(u"v2"_s, 35)});
+    Producto p = producto({grupoEstado(u"a"_s, 0, 1, true)}, {variante(u"v1"_s, 30), variante(u"v2"_s, 35)});
     ConfiguracionPedido inicial;
     inicial.producto = p;
     inicial.variante = p.variantes[1];
@@ -302,7 +302,7 @@ TEST(ModificadoresEdicion, StartsFromTheLineAsItIs) {
 }
 
 TEST(ModificadoresInicio, PreselectionTakesWhatTheMaximumAllows) {
-    const Producto p = producto({grupo(u"a"_s, 0, 2, false), grupo(u"b"_s, 0, 0, false)});
+    const Producto p = producto({grupoEstado(u"a"_s, 0, 2, false), grupoEstado(u"b"_s, 0, 0, false)});
     const auto& a = p.gruposPersonalizacion[0].opciones;
     const auto& b = p.gruposPersonalizacion[1].opciones;
     CartProvider cart;
@@ -352,8 +352,8 @@ TEST(ModificadoresAutolavado, TheVehicleFixesTheVariant) {
 
 TEST(ModificadoresTextos, RequiredGroupsNameWhatIsMissing) {
     CartProvider cart;
-    ConfiguradorState s({.producto = producto({grupo(u"a"_s, 1, 1, false), grupo(u"b"_s, 2, 3, false),
-                                                grupo(u"c"_s, 0, 2, false)})},
+    ConfiguradorState s({.producto = producto({grupoEstado(u"a"_s, 1, 1, false), grupoEstado(u"b"_s, 2, 3, false),
+                                                grupoEstado(u"c"_s, 0, 2, false)})},
                          &cart);
     EXPECT_FALSE(s.esValido());
     EXPECT_EQ(s.errorText(ModificadoresLayout::sheet), u"Completa las opciones obligatorias (*)");

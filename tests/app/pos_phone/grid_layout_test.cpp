@@ -26,7 +26,7 @@ Categoria categoria(const QString& id, const QString& nombre, bool activo = true
     return c;
 }
 
-QStringList ids(const ProductGridLayout::Vista& v) {
+QStringList idsDeVista(const ProductGridLayout::Vista& v) {
     QStringList out;
     for (qsizetype i = 0; i < v.size(); ++i) out.append(v.at(i).id);
     return out;
@@ -80,10 +80,10 @@ TEST(GridView, SearchOrFilterGivesOneNameSortedRun) {
     // Blanks count as a search text here: flat, by character code ("á" after "z").
     auto v = ProductGridLayout::vista(ps, u"  "_s, std::nullopt, cats);
     EXPECT_TRUE(v.flat);
-    EXPECT_EQ(ids(v), (QStringList{u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(idsDeVista(v), (QStringList{u"3"_s, u"4"_s, u"1"_s, u"2"_s}));
     // A category filter cuts the run; with a search text it does not.
     v = ProductGridLayout::vista(ps, QString(), u"b"_s, cats);
-    EXPECT_EQ(ids(v), (QStringList{u"3"_s, u"2"_s}));
+    EXPECT_EQ(idsDeVista(v), (QStringList{u"3"_s, u"2"_s}));
     v = ProductGridLayout::vista(ps, u"a"_s, u"b"_s, cats);
     EXPECT_EQ(v.run.size(), 4);
     for (const char* f : {"__top__", "__favoritos__"}) {
@@ -104,7 +104,7 @@ TEST(GridView, SectionsByCategoryNameWithUncategorisedLast) {
     const QList<Categoria> cats{categoria(u"tac"_s, u"Tacos"_s), categoria(u"beb"_s, u"bebidas"_s, false)};
     const auto v = ProductGridLayout::vista(ps, QString(), std::nullopt, cats);
     ASSERT_FALSE(v.flat);
-    EXPECT_EQ(ids(v), (QStringList{u"b2"_s, u"b1"_s, u"t1"_s, u"t2"_s, u"s1"_s}));
+    EXPECT_EQ(idsDeVista(v), (QStringList{u"b2"_s, u"b1"_s, u"t1"_s, u"t2"_s, u"s1"_s}));
     ASSERT_EQ(v.secciones.size(), 3);
     EXPECT_EQ(v.secciones[0].key, u"beb");
     EXPECT_EQ(v.secciones[1].key, u"tac");
@@ -129,17 +129,17 @@ TEST(GridView, ShowsOnlyTheProductsAtThePositionsHandedIn) {
     // Sectioned: the sections hold only the positions given.
     auto v = ProductGridLayout::vista(ps, QList<qsizetype>{0, 2, 1}, QString(), std::nullopt, cats);
     ASSERT_FALSE(v.flat);
-    EXPECT_EQ(ids(v), (QStringList{u"3"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(idsDeVista(v), (QStringList{u"3"_s, u"2"_s, u"1"_s}));
     ASSERT_EQ(v.secciones.size(), 2);
     EXPECT_EQ(v.secciones[1].firstIndex, 1);
     // A search's positions come by name and keep their order; others are sorted.
     v = ProductGridLayout::vista(ps, QList<qsizetype>{3, 0}, u"r"_s, std::nullopt, cats, true);
-    EXPECT_EQ(ids(v), (QStringList{u"4"_s, u"1"_s}));
+    EXPECT_EQ(idsDeVista(v), (QStringList{u"4"_s, u"1"_s}));
     v = ProductGridLayout::vista(ps, QList<qsizetype>{0, 3}, u"r"_s, std::nullopt, cats);
-    EXPECT_EQ(ids(v), (QStringList{u"4"_s, u"1"_s}));
+    EXPECT_EQ(idsDeVista(v), (QStringList{u"4"_s, u"1"_s}));
     // A category filter cuts the positions given.
     v = ProductGridLayout::vista(ps, QList<qsizetype>{0, 2}, QString(), u"a"_s, cats);
-    EXPECT_EQ(ids(v), QStringList{u"1"_s});
+    EXPECT_EQ(idsDeVista(v), QStringList{u"1"_s});
     EXPECT_TRUE(ProductGridLayout::vista(ps, QList<qsizetype>{}, QString(), std::nullopt, cats).empty());
 }
 

@@ -35,8 +35,8 @@ using testing_support::pump;
 
 namespace {
 
-const QString kTaco = u"d0000000-0000-4000-8000-000000000301"_s;   // "Salsas" group
-const QString kAgua = u"d0000000-0000-4000-8000-000000000303"_s;   // variants Chica / Grande
+const QString kTacoTableta = u"d0000000-0000-4000-8000-000000000301"_s;   // "Salsas" group
+const QString kAguaTableta = u"d0000000-0000-4000-8000-000000000303"_s;   // variants Chica / Grande
 const QString kCarne = u"d0000000-0000-4000-8000-000000000305"_s;  // kg, 320
 const QString kSalsaVerde = u"d0000000-0000-4000-8000-000000000601"_s;
 
@@ -228,7 +228,7 @@ TEST(WideTableFlow, AddingToAnOpenOrderKeepsEveryLine) {
     World w(ui_test::kDemoCajero);
     TabletLayout* l = w.layout();
     // Three lines; the second product was deleted from the catalogue since.
-    DetalleVentaDraft taco = linea(kTaco, u"Taco al pastor"_s, 3, 22);
+    DetalleVentaDraft taco = linea(kTacoTableta, u"Taco al pastor"_s, 3, 22);
     taco.opciones = {QJsonObject{{u"id"_s, kSalsaVerde}, {u"nombre"_s, u"Salsa verde"_s}, {u"precioExtra"_s, 0}}};
     taco.notas = u"sin cebolla"_s;
     DetalleVentaDraft borrado = linea(u"d0000000-0000-4000-8000-00000000dead"_s, u"Pozole"_s, 2, 95);

@@ -23,7 +23,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-Producto producto(const QString& id, const QString& nombre, const QString& categoria, double precio) {
+Producto productoCocina(const QString& id, const QString& nombre, const QString& categoria, double precio) {
     Producto p;
     p.id = id;
     p.nombre = nombre;
@@ -32,9 +32,9 @@ Producto producto(const QString& id, const QString& nombre, const QString& categ
     return p;
 }
 
-const Producto kTaco = producto(u"p-taco"_s, u"Taco al pastor"_s, u"c-tacos"_s, 25);
-const Producto kGringa = producto(u"p-gringa"_s, u"Gringa"_s, u"c-tacos"_s, 60);
-const Producto kRefresco = producto(u"p-refresco"_s, u"Refresco"_s, u"c-bebidas"_s, 30);
+const Producto kTaco = productoCocina(u"p-taco"_s, u"Taco al pastor"_s, u"c-tacos"_s, 25);
+const Producto kGringa = productoCocina(u"p-gringa"_s, u"Gringa"_s, u"c-tacos"_s, 60);
+const Producto kRefresco = productoCocina(u"p-refresco"_s, u"Refresco"_s, u"c-bebidas"_s, 30);
 
 DetalleVenta linea(const QString& id, const Producto& p, int cantidad) {
     DetalleVenta d;
@@ -65,7 +65,7 @@ CartItem carrito(const QString& id, const Producto& p, int qty) {
     return c;
 }
 
-Empleado empleado(const QString& id, const QString& nombre, UserRole rol) {
+Empleado empleadoCocina(const QString& id, const QString& nombre, UserRole rol) {
     Empleado e;
     e.id = id;
     e.nombre = nombre;
@@ -134,7 +134,7 @@ protected:
     std::shared_ptr<LinePrinterChannel> channel;
     DevicePreferences prefs{dir.filePath(u"preferences.json"_s)};
     std::unique_ptr<PrintersProvider> printers;
-    std::optional<Empleado> activo = empleado(u"e-ana"_s, u"Ana"_s, UserRole::cajero);
+    std::optional<Empleado> activo = empleadoCocina(u"e-ana"_s, u"Ana"_s, UserRole::cajero);
     QList<Empleado> empleados;
     QString modoKds = u"impresora"_s;
     QWidget screen;
@@ -169,7 +169,7 @@ TEST_F(KitchenRouting, GatingAndStations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const PrinterConfig& p : printers->printers()) await(printers->removePrinter(p.id));
-        activo = empleado(u"e-ana"_s, u"Ana"_s, UserRole::cajero);
+        activo = empleadoCocina(u"e-ana"_s, u"Ana"_s, UserRole::cajero);
         modoKds = c.modo;
         activo->enviarComanda = c.activoEnviaComanda;
         empleados = {*activo};
@@ -180,9 +180,9 @@ TEST_F(KitchenRouting, GatingAndStations) {
             agregar(pCocina);
         }
         if (c.cocineros >= 1) {
-            Empleado rosa = empleado(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
+            Empleado rosa = empleadoCocina(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
             if (c.cocineros == 1) rosa.impresoraCocina = pCocina;
-            empleados << rosa << empleado(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
+            empleados << rosa << empleadoCocina(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
         }
         const qsizetype antesCocina = cocina.documents().size(), antesBarra = barra.documents().size();
         imprimir(venta({linea(u"d1"_s, kTaco, 2)}));
@@ -249,10 +249,10 @@ TEST_F(KitchenRouting, StoredPrinterCopyResolvesToTheLiveOne) {
 
 TEST(KitchenFilter, ProductsListWinsOverCategories) {
     DraftsPorDetalle drafts;
-    const auto draft = [&drafts](const QString& id, const QString& producto, const QString& categoria) {
+    const auto draft = [&drafts](const QString& id, const QString& productoCocina, const QString& categoria) {
         DetalleVentaDraft d;
         d.idDetalle = id;
-        d.idProducto = producto;
+        d.idProducto = productoCocina;
         d.idCategoria = categoria;
         drafts.insert(id, d);
     };
@@ -289,10 +289,10 @@ TEST_F(KitchenRouting, CookFilterAndSkippedStations) {
     const PrinterConfig pBarra = red(u"r-barra"_s, u"Barra"_s, barra);
     agregar(pCocina);
     agregar(pBarra);
-    Empleado rosa = empleado(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
+    Empleado rosa = empleadoCocina(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
     rosa.impresoraCocina = pCocina;
     rosa.filtroKds = filtro({u"c-tacos"_s}, {});
-    Empleado beto = empleado(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
+    Empleado beto = empleadoCocina(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
     beto.impresoraCocina = pBarra;
     beto.filtroKds = filtro({u"c-bebidas"_s}, {});
     empleados = {*activo, rosa, beto};
@@ -324,9 +324,9 @@ TEST_F(KitchenRouting, OneOfTwoStationsUnreachableIsNamedWithItsAddress) {
     const PrinterConfig pCocina = red(u"r-cocina"_s, u"Cocina"_s, cocina);
     agregar(pCaida);
     agregar(pCocina);
-    Empleado rosa = empleado(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
+    Empleado rosa = empleadoCocina(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
     rosa.impresoraCocina = pCaida;
-    Empleado beto = empleado(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
+    Empleado beto = empleadoCocina(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
     beto.impresoraCocina = pCocina;
     empleados = {rosa, beto};
     imprimir(venta({linea(u"d1"_s, kTaco, 1)}));
@@ -341,9 +341,9 @@ TEST_F(KitchenRouting, EditedOrderPrintsTheCancellationThenTheExtras) {
     const PrinterConfig pBarra = red(u"r-barra"_s, u"Barra"_s, barra);
     agregar(pCocina);
     agregar(pBarra);
-    Empleado rosa = empleado(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
+    Empleado rosa = empleadoCocina(u"e-rosa"_s, u"Rosa"_s, UserRole::cocinero);
     rosa.impresoraCocina = pCocina;
-    Empleado beto = empleado(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
+    Empleado beto = empleadoCocina(u"e-beto"_s, u"Beto"_s, UserRole::cocinero);
     beto.impresoraCocina = pBarra;
     beto.filtroKds = filtro({u"c-bebidas"_s}, {});
     empleados = {*activo, rosa, beto};

@@ -6,10 +6,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray hexBytes(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+QByteArray bytesHex(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 
 TEST(EscPosDecoderTest, ReadsEveryKnownCommand) {
-    const QByteArray doc = hexBytes(
+    const QByteArray doc = bytesHex(
         "1B 40"                    // reset
         " 1B 74 10"                // code page 16
         " 1B 24 30 00 1B 61 31 1B 45 01 1D 21 11 1B 4D 01 1C 2E 41 42 0A"
@@ -50,7 +50,7 @@ TEST(EscPosDecoderTest, UnknownOrShortCommandFailsWithItsOffset) {
     for (const Case c : {Case{"1B 40 41 0D", 3}, Case{"1B 40 1B 7A 00", 2}, Case{"41 1D 76 30 00 02 00 02 00 FF", 1},
                          Case{"1B", 0}}) {
         try {
-            EscPosDecoder::decode(hexBytes(c.hex));
+            EscPosDecoder::decode(bytesHex(c.hex));
             ADD_FAILURE() << c.hex << " no falló";
         } catch (const EscPosDecodeError& e) {
             EXPECT_EQ(e.offset, c.offset) << c.hex;
@@ -60,7 +60,7 @@ TEST(EscPosDecoderTest, UnknownOrShortCommandFailsWithItsOffset) {
 
 TEST(EscPosDecoderTest, LinesPlaceTextsByPosition) {
     // "ab" at 0, "$1" at 10 characters (120 dots), a double-width "X" at 48 dots.
-    const QByteArray doc = hexBytes("1B 24 00 00 61 62 1B 24 78 00 24 31 0A 1D 21 11 1B 24 30 00 58 0A");
+    const QByteArray doc = bytesHex("1B 24 00 00 61 62 1B 24 78 00 24 31 0A 1D 21 11 1B 24 30 00 58 0A");
     EXPECT_EQ(EscPosDecoder::lines(doc), (QStringList{u"ab        $1"_s, u"  X"_s}));
 }
 

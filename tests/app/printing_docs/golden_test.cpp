@@ -14,16 +14,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateTime at(int h, int m) { return QDateTime(QDate(2026, 3, 7), QTime(h, m)); }
+QDateTime aLas(int h, int m) { return QDateTime(QDate(2026, 3, 7), QTime(h, m)); }
 
-PrintService servicio() {
-    return PrintService([] { return at(21, 15); }, PrintLinks{u"https://t.example/v"_s, u"https://m.example/"_s});
+PrintService servicioDorado() {
+    return PrintService([] { return aLas(21, 15); }, PrintLinks{u"https://t.example/v"_s, u"https://m.example/"_s});
 }
 
 Venta venta() {
     Venta v;
     v.folio = u"77"_s;
-    v.creadoEn = at(9, 5);
+    v.creadoEn = aLas(9, 5);
     v.tipoEntrega = TipoEntrega::domicilio;
     v.estadoVenta = EstadoVenta::pagada;
     v.metodoPago = MetodoPago::efectivo;
@@ -45,7 +45,7 @@ Venta venta() {
     return v;
 }
 
-DraftsPorDetalle drafts() {
+DraftsPorDetalle draftsDorados() {
     DetalleVentaDraft t;
     t.nombreProducto = u"Taco al pastor"_s;
     return {{u"d1"_s, t}};
@@ -64,11 +64,11 @@ QByteArray logo() {
 }
 
 QByteArray documento(const std::string& nombre, const QString& papel) {
-    const PrintService s = servicio();
+    const PrintService s = servicioDorado();
     if (nombre == "recibo") {
         CashierReceiptInput in;
         in.venta = venta();
-        in.drafts = drafts();
+        in.drafts = draftsDorados();
         in.logo = logo();
         in.nombreNegocio = u"Doña Lú"_s;
         in.telefonoNegocio = u"5512345678"_s;
@@ -76,17 +76,17 @@ QByteArray documento(const std::string& nombre, const QString& papel) {
         in.paperWidth = papel;
         return s.generateCashierReceiptBytes(in);
     }
-    if (nombre == "comanda") return s.generateKitchenTicketBytes(drafts(), false, venta().detalles, std::nullopt, papel, venta());
+    if (nombre == "comanda") return s.generateKitchenTicketBytes(draftsDorados(), false, venta().detalles, std::nullopt, papel, venta());
     if (nombre == "cancelacion")
-        return s.generateKitchenCancellationTicketBytes(drafts(), venta().detalles, std::nullopt, papel, venta());
+        return s.generateKitchenCancellationTicketBytes(draftsDorados(), venta().detalles, std::nullopt, papel, venta());
     if (nombre == "corte") {
         CorteCajaTicketInput in;
         in.nombreEstacion = u"Caja"_s;
         in.nombreCajero = u"Rosa"_s;
         in.numeroVentas = 2;
         in.corte.idCorte = u"c0ffee99"_s;
-        in.corte.fechaApertura = at(8, 0);
-        in.corte.fechaCierre = at(20, 0);
+        in.corte.fechaApertura = aLas(8, 0);
+        in.corte.fechaCierre = aLas(20, 0);
         in.corte.estado = CorteCajaEstado::cerrada;
         in.nombreNegocio = u"Doña Lú"_s;
         in.paperWidth = papel;
@@ -103,10 +103,10 @@ QByteArray documento(const std::string& nombre, const QString& papel) {
     if (nombre == "propinas")
         return s.generateTipSettlementTicketBytes(u"Ana"_s, u"Rosa"_s, u"ab12cd34"_s, u"Doña Lú"_s, 1, 80, papel);
     if (nombre == "vale")
-        return s.generateValeCreditoReceiptBytes(u"Ana"_s, u"Préstamo"_s, at(10, 0), u"9"_s, u"Luis"_s, 250, u"Doña Lú"_s,
+        return s.generateValeCreditoReceiptBytes(u"Ana"_s, u"Préstamo"_s, aLas(10, 0), u"9"_s, u"Luis"_s, 250, u"Doña Lú"_s,
                                                  u"5598765432"_s);
     if (nombre == "abono")
-        return s.generateComprobanteAbonoReceiptBytes(u"Ana"_s, u"Nota 77"_s, at(10, 0), u"efectivo"_s, u"Luis"_s, 50, 80, 30,
+        return s.generateComprobanteAbonoReceiptBytes(u"Ana"_s, u"Nota 77"_s, aLas(10, 0), u"efectivo"_s, u"Luis"_s, 50, 80, 30,
                                                       u"Doña Lú"_s, PaperProfile::forWidth(papel), u"5598765432"_s);
     if (nombre == "reporte") {
         ReporteProductoItem a;
@@ -114,10 +114,10 @@ QByteArray documento(const std::string& nombre, const QString& papel) {
         a.cantidadTotal = 3;
         a.precioPromedio = 20;
         a.totalGenerado = 60;
-        return s.generateReporteProductosTicketBytes(std::nullopt, at(20, 0), at(8, 0), {a}, u"Doña Lú"_s, 25, papel);
+        return s.generateReporteProductosTicketBytes(std::nullopt, aLas(20, 0), aLas(8, 0), {a}, u"Doña Lú"_s, 25, papel);
     }
     if (nombre == "liquidacion")
-        return s.generateTicketResumenLiquidacionBytes(at(20, 0), at(8, 0), u"Doña Lú"_s, papel, u"Beto"_s, 25, 60, 3,
+        return s.generateTicketResumenLiquidacionBytes(aLas(20, 0), aLas(8, 0), u"Doña Lú"_s, papel, u"Beto"_s, 25, 60, 3,
                                                        u"5511112222"_s);
     PrinterConfig p;
     p.name = u"Caja"_s;

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PrintService servicio() {
+PrintService servicioPrueba() {
     return PrintService([] { return QDateTime(QDate(2026, 3, 7), QTime(9, 5)); }, PrintLinks{});
 }
 
@@ -23,7 +23,7 @@ PrinterConfig impresora(PrinterRole rol, const QString& papel) {
 }
 
 TEST(TestPage, KitchenPrinterWithoutListsEndsWithGeneralKitchenFontBDateTwoFeedsAndCut) {
-    const QByteArray doc = servicio().generateTestPage(impresora(PrinterRole::mixta, u"80mm"_s));
+    const QByteArray doc = servicioPrueba().generateTestPage(impresora(PrinterRole::mixta, u"80mm"_s));
     EXPECT_EQ(EscPosDecoder::lines(doc),
               (QStringList{u"PRUEBA DE CONEXION"_s, QString(48, u'-'), u"Impresora: Caja"_s,
                            u"Tipo: NETWORK | Formato: 80MM"_s, u"Rol: MIXTA"_s, u"Direccion: 192.168.1.50:9100"_s,
@@ -48,7 +48,7 @@ TEST(TestPage, NarrowCashierPageHasNoKitchenBlockOneFeedNoCut) {
     PrinterConfig p = impresora(PrinterRole::cajero, u"58mm"_s);
     p.type = PrinterType::bluetooth;
     p.address = u"AA:BB:CC:DD:EE:FF"_s;
-    const QByteArray doc = servicio().generateTestPage(p);
+    const QByteArray doc = servicioPrueba().generateTestPage(p);
     const QStringList lines = EscPosDecoder::lines(doc);
     EXPECT_TRUE(lines.contains(u"Direccion: AA:BB:CC:DD:EE:FF"_s));
     EXPECT_TRUE(lines.contains(QString(32, u'-')));
@@ -65,7 +65,7 @@ TEST(TestPage, EmployeeAndListsAreFoldedAndCounted) {
     o.empleadoNombre = u"  Begoña Ruíz "_s;
     o.productosAsignados = QStringList{u"Taco al pastor"_s, u"Gringa"_s};
     o.categoriasAsignadas = QStringList{u"Bebidas frías"_s};
-    const QByteArray doc = servicio().generateTestPage(impresora(PrinterRole::cocina, u"80mm"_s), o);
+    const QByteArray doc = servicioPrueba().generateTestPage(impresora(PrinterRole::cocina, u"80mm"_s), o);
     const QStringList lines = EscPosDecoder::lines(doc);
     EXPECT_EQ(lines.mid(0, 2), (QStringList{u"BEGONA RUIZ"_s, u"PRUEBA DE CONEXION"_s}));
     EXPECT_EQ(EscPosDecoder::findText(doc, u"PRUEBA"_s).width, 1);

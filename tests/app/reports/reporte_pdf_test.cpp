@@ -64,7 +64,7 @@ Negocio negocio(const QString& nombre) {
     return n;
 }
 
-SocioNegocio socio(const QString& nombre, std::optional<QString> telefono = std::nullopt) {
+SocioNegocio socioPdf(const QString& nombre, std::optional<QString> telefono = std::nullopt) {
     SocioNegocio s;
     s.nombre = nombre;
     s.telefono = telefono;
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                  u"25.0%"_s, u"General (Reporte Libre)"_s, u"SOCIO / CONCESIONARIO"_s, u"$25.00"_s, u"$75.00"_s}},
         CasoPdf{"socio_cero",
                 [] { return QList<ReporteProductoItem>{fila(u"Refresco"_s, 4, 1234.5)}; },
-                negocio(u"Luna"_s), socio(u"Bebidas Don Pepe"_s, u"5587654321"_s), 0,
+                negocio(u"Luna"_s), socioPdf(u"Bebidas Don Pepe"_s, u"5587654321"_s), 0,
                 {u"LIQUIDACIÓN DE SOCIO"_s, u"0.0%"_s, u"PAGO A SOCIO"_s, u"$0.00"_s, u"$1,234.50"_s,
                  u"BEBIDAS DON PEPE"_s, u"Tel: 5587654321"_s, u"RECIBE CONFORME"_s, u"ENTREGA CONFORME"_s}},
         CasoPdf{"tercio",
                 [] { return QList<ReporteProductoItem>{fila(u"A"_s, 2.5, 600), fila(u"B"_s, 3, 400)}; },
-                std::nullopt, socio(u"Pepe"_s), 33.3,
+                std::nullopt, socioPdf(u"Pepe"_s), 33.3,
                 {u"$1,000.00"_s, u"$333.00"_s, u"$667.00"_s, u"2.50"_s, u"5.50"_s, u"ADMINISTRACIÓN"_s, u"33.3%"_s}},
         CasoPdf{"sin_filas",
                 [] { return QList<ReporteProductoItem>{}; },
@@ -131,7 +131,7 @@ TEST(ReportePdfPaginas, TresPaginasRepitenEncabezadoPieYCabeceraDeTabla) {
     QList<ReporteProductoItem> filas;
     for (int i = 1; i <= 70; ++i) filas.append(fila(u"Producto número "_s + QString::number(i), i, i * 10.0));
     const QByteArray pdf = ReportePdfService::generarPdf(QDateTime::currentDateTime(), QDateTime::currentDateTime(), filas,
-                                                         negocio(u"Luna"_s), socio(u"Pepe"_s), 40, QImage(),
+                                                         negocio(u"Luna"_s), socioPdf(u"Pepe"_s), 40, QImage(),
                                                          QDateTime::currentDateTime());
     ASSERT_EQ(paginas(pdf), 3);
     for (int p = 1; p <= 3; ++p) {

@@ -40,7 +40,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString texto(QWidget* root, const QString& nombre) {
+QString textoDeuda(QWidget* root, const QString& nombre) {
     auto* l = root->findChild<QLabel*>(nombre);
     return l ? l->text() : QString();
 }
@@ -60,11 +60,11 @@ TEST_P(Resumen, EstadoMontoYUso) {
     const CasoResumen c = GetParam();
     DeudaResumenCard card;
     card.setValores(c.deuda, c.limite);
-    EXPECT_TRUE(texto(&card, u"estadoDeuda"_s).endsWith(QString::fromUtf8(c.estado)));
-    EXPECT_EQ(texto(&card, u"montoDeuda"_s), QString::fromUtf8(c.monto));
-    EXPECT_EQ(texto(&card, u"porcentajeDeuda"_s), QString::fromUtf8(c.uso));
+    EXPECT_TRUE(textoDeuda(&card, u"estadoDeuda"_s).endsWith(QString::fromUtf8(c.estado)));
+    EXPECT_EQ(textoDeuda(&card, u"montoDeuda"_s), QString::fromUtf8(c.monto));
+    EXPECT_EQ(textoDeuda(&card, u"porcentajeDeuda"_s), QString::fromUtf8(c.uso));
     EXPECT_EQ(DeudaResumenCard::estado(c.deuda, c.limite).excedido, c.excedido);
-    EXPECT_EQ(texto(&card, u"limiteDeuda"_s), u"Límite permitido: $"_s + QString::number(c.limite, 'f', 2) + u" MXN"_s);
+    EXPECT_EQ(textoDeuda(&card, u"limiteDeuda"_s), u"Límite permitido: $"_s + QString::number(c.limite, 'f', 2) + u" MXN"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         return testing_support::juntar("deuda", c.deuda, "de", c.limite);
     }));
 
-bool muestra(const QString& t) {
+bool muestraDeuda(const QString& t) {
     return waitUntil([&] { return !FloatingMessages::visible().isEmpty() && FloatingMessages::lastText().startsWith(t); },
                      std::chrono::seconds(10));
 }
@@ -143,15 +143,15 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
     ventana->show();
     ASSERT_TRUE(waitUntil([&] { return !screen->cargando() && screen->canal(); }, std::chrono::seconds(10)));
     // Null balance and limit read 0 and 1000.
-    EXPECT_EQ(texto(screen, u"montoDeuda"_s), u"$0.00 MXN"_s);
-    EXPECT_TRUE(texto(screen, u"estadoDeuda"_s).endsWith(u"Al corriente"_s));
-    EXPECT_EQ(texto(screen, u"limiteDeuda"_s), u"Límite permitido: $1000.00 MXN"_s);
+    EXPECT_EQ(textoDeuda(screen, u"montoDeuda"_s), u"$0.00 MXN"_s);
+    EXPECT_TRUE(textoDeuda(screen, u"estadoDeuda"_s).endsWith(u"Al corriente"_s));
+    EXPECT_EQ(textoDeuda(screen, u"limiteDeuda"_s), u"Límite permitido: $1000.00 MXN"_s);
     EXPECT_EQ(screen->canal()->topic(), u"realtime:public:negocio_deuda_"_s + negocio);
     // The seeded account number is empty: "No configurada", and copying does nothing.
-    EXPECT_EQ(texto(screen, u"cuentaDeposito"_s), u"No configurada"_s);
-    EXPECT_EQ(texto(screen, u"bancoDeposito"_s), u"BBVA"_s);
+    EXPECT_EQ(textoDeuda(screen, u"cuentaDeposito"_s), u"No configurada"_s);
+    EXPECT_EQ(textoDeuda(screen, u"bancoDeposito"_s), u"BBVA"_s);
     // An empty holder shows the installation's default beneficiary.
-    EXPECT_EQ(texto(screen, u"titularDeposito"_s), u"Cobalu merkando"_s);
+    EXPECT_EQ(textoDeuda(screen, u"titularDeposito"_s), u"Cobalu merkando"_s);
     QGuiApplication::clipboard()->setText(u"antes"_s);
     screen->findChild<QPushButton*>(u"copiarClabe"_s)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"antes"_s);
@@ -163,7 +163,7 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
     } restaurar{be};
     be->exec(u"update configuraciones_globales set valor = '012180001234567890' where clave = 'cuenta_deposito_numero'"_s);
     testing_support::await(screen->cargarDatos());
-    EXPECT_EQ(texto(screen, u"cuentaDeposito"_s), u"012180001234567890"_s);
+    EXPECT_EQ(textoDeuda(screen, u"cuentaDeposito"_s), u"012180001234567890"_s);
     screen->findChild<QPushButton*>(u"copiarClabe"_s)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"012180001234567890"_s);
 
@@ -171,8 +171,8 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
     ASSERT_TRUE(waitUntil([&] { return screen->canal()->isJoined(); }, std::chrono::seconds(10)));
     be->exec(u"update negocios set deuda_plataforma = 750 where id = $1::uuid"_s, {negocio});
     ASSERT_TRUE(waitUntil([&] { return screen->deuda() == 750; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(texto(screen, u"estadoDeuda"_s).endsWith(u"Próximo al límite"_s));
-    EXPECT_EQ(texto(screen, u"porcentajeDeuda"_s), u"75% utilizado"_s);
+    EXPECT_TRUE(textoDeuda(screen, u"estadoDeuda"_s).endsWith(u"Próximo al límite"_s));
+    EXPECT_EQ(textoDeuda(screen, u"porcentajeDeuda"_s), u"75% utilizado"_s);
     ui_test::screenshot(ventana.get(), {390, 844}, u"deuda_390"_s);
     ui_test::screenshot(ventana.get(), {1280, 800}, u"deuda_1280"_s);
     ventana->resize(390, 844);
@@ -189,12 +189,12 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
         FloatingMessages::hideAll();
         monto->setText(malo);
         enviar->click();
-        EXPECT_TRUE(muestra(u"Ingresa un monto válido mayor a 0."_s));
+        EXPECT_TRUE(muestraDeuda(u"Ingresa un monto válido mayor a 0."_s));
     }
     monto->setText(u"750.00"_s);
     FloatingMessages::hideAll();
     enviar->click();
-    EXPECT_TRUE(muestra(u"Por favor adjunta la captura o foto del comprobante."_s));
+    EXPECT_TRUE(muestraDeuda(u"Por favor adjunta la captura o foto del comprobante."_s));
     modal->findChild<QPushButton*>(u"adjuntarComprobante"_s)->click();
     ASSERT_TRUE(waitUntil([&] { return modal->archivo().has_value(); }));
     ui_test::screenshotWithDialogs(ventana.get(), {modal}, u"deuda_comprobante_dialogo"_s);
@@ -205,7 +205,7 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
     FloatingMessages::hideAll();
     enviar->click();
     EXPECT_FALSE(enviar->isEnabled());  // off while sending
-    ASSERT_TRUE(muestra(u"Error al registrar comprobante: "_s));
+    ASSERT_TRUE(muestraDeuda(u"Error al registrar comprobante: "_s));
     ASSERT_TRUE(modal->isVisible());
     EXPECT_TRUE(enviar->isEnabled());
     EXPECT_EQ(modal->idLiquidacion(), id);
@@ -215,7 +215,7 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
     be->exec(u"update negocios set bloqueado = false where id = $1::uuid"_s, {negocio});
     FloatingMessages::hideAll();
     enviar->click();
-    ASSERT_TRUE(muestra(u"Comprobante enviado por $750.00 MXN. Pendiente de aprobación."_s));
+    ASSERT_TRUE(muestraDeuda(u"Comprobante enviado por $750.00 MXN. Pendiente de aprobación."_s));
     const QJsonArray filas = be->query(
         u"select id::text as id, monto::float8 as monto, estado, url_comprobante from liquidaciones_negocio "
         "where id_negocio = $1::uuid"_s, {negocio});
@@ -225,9 +225,9 @@ TEST_F(DeudaPantalla, ElSaldoLlegaPorSuCanalYUnComprobanteQuedaPendienteConUnSol
     EXPECT_EQ(filas[0][u"estado"_s].toString(), u"pendiente"_s);
     EXPECT_TRUE(filas[0][u"url_comprobante"_s].toString().contains(u"/comprobantes_negocios/"_s + negocio + u'/'));
     // The page reloads and lists it.
-    ASSERT_TRUE(waitUntil([&] { return texto(screen, u"estadoLiquidacion"_s) == u"Pendiente de aprobación"_s; },
+    ASSERT_TRUE(waitUntil([&] { return textoDeuda(screen, u"estadoLiquidacion"_s) == u"Pendiente de aprobación"_s; },
                           std::chrono::seconds(10)));
-    EXPECT_EQ(texto(screen, u"montoLiquidacion"_s), u"$750.00 MXN"_s);
+    EXPECT_EQ(textoDeuda(screen, u"montoLiquidacion"_s), u"$750.00 MXN"_s);
     ui_test::screenshot(ventana.get(), {390, 844}, u"deuda_historial_390"_s);
     EXPECT_LE(screen->findChild<QWidget*>(u"datosBancarios"_s)->geometry().right(), 390 - 16);
     ui_test::screenshot(ventana.get(), {1280, 800}, u"deuda_historial_1280"_s);
@@ -280,9 +280,9 @@ TEST_F(DeudaPantalla, UnaRecargaFallidaConservaLosValoresYLoDiceEnRojo) {
     tokenActual = u"no-es-un-token"_s;
     FloatingMessages::hideAll();
     testing_support::await(screen->cargarDatos());
-    EXPECT_TRUE(muestra(u"No se pudo cargar la deuda"_s));
+    EXPECT_TRUE(muestraDeuda(u"No se pudo cargar la deuda"_s));
     EXPECT_EQ(screen->deuda(), 300);
-    EXPECT_EQ(texto(screen, u"montoDeuda"_s), u"$300.00 MXN"_s);
+    EXPECT_EQ(textoDeuda(screen, u"montoDeuda"_s), u"$300.00 MXN"_s);
     EXPECT_TRUE(screen->findChild<QWidget*>(u"contenidoDeuda"_s)->isVisibleTo(screen));
     Navigator::navigatorKey()->replaceAll(new QWidget);  // the page goes before its client
 }

@@ -43,11 +43,11 @@ using settings_test::abierto;
 using settings_test::responderHora;
 
 // A floating message with this text is on screen (call FloatingMessages::hideAll() before the action).
-bool muestra(const QString& t) {
+bool muestraHorarios(const QString& t) {
     return waitUntil([&] { return !FloatingMessages::visible().isEmpty() && FloatingMessages::lastText() == t; });
 }
 
-QString texto(QWidget* root, const QString& nombre) {
+QString textoHorarios(QWidget* root, const QString& nombre) {
     if (auto* b = root->findChild<QPushButton*>(nombre)) return b->text();
     if (auto* l = root->findChild<QLabel*>(nombre)) return l->text();
     return {};
@@ -128,15 +128,15 @@ TEST_F(HorariosPantalla, UnTurnoDelViernesAbreHastaElSegundoDeSuCierreYUnCierreA
     ui_test::screenshot(ventana.get(), {390, 844}, u"horarios_390"_s);
 
     QTest::mouseClick(screen->findChild<QPushButton*>(u"dia_5"_s), Qt::LeftButton);
-    EXPECT_EQ(texto(screen, u"tituloDia"_s), u"Configuración para el día Viernes"_s);
+    EXPECT_EQ(textoHorarios(screen, u"tituloDia"_s), u"Configuración para el día Viernes"_s);
     QTest::mouseClick(screen->findChild<QPushButton*>(u"agregarTurno"_s), Qt::LeftButton);
     responderHora(QTime(9, 0));
     responderHora(QTime(18, 0));
     ASSERT_TRUE(waitUntil([&] { return !filasDelDia(5).isEmpty() && !horarios->isLoading(); }, std::chrono::seconds(10)));
     EXPECT_EQ(filasDelDia(5), (QList<QStringList>{{u"09:00:00"_s, u"18:00:00"_s}}));
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<QPushButton*>(u"turno_0_de"_s) != nullptr; }));
-    EXPECT_EQ(texto(screen, u"turno_0_de"_s), u"De\n09:00 a. m."_s);
-    EXPECT_EQ(texto(screen, u"turno_0_hasta"_s), u"Hasta\n06:00 p. m."_s);
+    EXPECT_EQ(textoHorarios(screen, u"turno_0_de"_s), u"De\n09:00 a. m."_s);
+    EXPECT_EQ(textoHorarios(screen, u"turno_0_hasta"_s), u"Hasta\n06:00 p. m."_s);
     ui_test::screenshot(ventana.get(), {390, 844}, u"horarios_viernes_390"_s);
     ui_test::screenshot(ventana.get(), {1280, 800}, u"horarios_viernes_1280"_s);
     ventana->resize(390, 844);
@@ -155,7 +155,7 @@ TEST_F(HorariosPantalla, UnTurnoDelViernesAbreHastaElSegundoDeSuCierreYUnCierreA
         QTest::mouseClick(screen->findChild<QPushButton*>(u"agregarTurno"_s), Qt::LeftButton);
         responderHora(apertura);
         responderHora(cierre);
-        EXPECT_TRUE(muestra(u"La hora de cierre debe ser posterior a la de apertura."_s));
+        EXPECT_TRUE(muestraHorarios(u"La hora de cierre debe ser posterior a la de apertura."_s));
     }
     EXPECT_EQ(filasDelDia(5).size(), 1);
 
@@ -163,7 +163,7 @@ TEST_F(HorariosPantalla, UnTurnoDelViernesAbreHastaElSegundoDeSuCierreYUnCierreA
     FloatingMessages::hideAll();
     QTest::mouseClick(screen->findChild<QPushButton*>(u"turno_0_hasta"_s), Qt::LeftButton);
     responderHora(QTime(8, 30));
-    EXPECT_TRUE(muestra(u"La hora de cierre debe ser posterior a la de apertura."_s));
+    EXPECT_TRUE(muestraHorarios(u"La hora de cierre debe ser posterior a la de apertura."_s));
     QTest::mouseClick(screen->findChild<QPushButton*>(u"turno_0_de"_s), Qt::LeftButton);
     responderHora(QTime(17, 59));
     ASSERT_TRUE(waitUntil([&] { return filasDelDia(5).value(0).value(0) == u"17:59:00"_s; }, std::chrono::seconds(10)));
@@ -202,7 +202,7 @@ TEST_F(HorariosPantalla, LaAgendaGuardaSusAjustesYLosCierresSeAgreganYQuitan) {
     // Without transfer data the deposit cannot be made required.
     FloatingMessages::hideAll();
     emit screen->findChild<ToggleSwitch*>(u"anticipoObligatorio"_s)->toggleRequested(true);
-    EXPECT_TRUE(muestra(u"Configura y activa primero los datos de transferencia en Ajustes."_s));
+    EXPECT_TRUE(muestraHorarios(u"Configura y activa primero los datos de transferencia en Ajustes."_s));
     EXPECT_FALSE(screen->findChild<ToggleSwitch*>(u"anticipoObligatorio"_s)->isOn());
     QTest::mouseClick(screen->findChild<QPushButton*>(u"anticipo_30"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] {
@@ -220,7 +220,7 @@ TEST_F(HorariosPantalla, LaAgendaGuardaSusAjustesYLosCierresSeAgreganYQuitan) {
         QTest::mouseClick(screen->findChild<QPushButton*>(u"agregarExcepcion"_s), Qt::LeftButton);
         DialogoRangoFechasCortes* d = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (d = abierto<DialogoRangoFechasCortes>()) != nullptr; }));
-        EXPECT_EQ(texto(d, u"encabezadoRango"_s), u"SELECCIONA FECHA O PERIODO DE CIERRE"_s);
+        EXPECT_EQ(textoHorarios(d, u"encabezadoRango"_s), u"SELECCIONA FECHA O PERIODO DE CIERRE"_s);
         EXPECT_EQ(d->findChild<QCalendarWidget*>(u"calendarioDesde"_s)->minimumDate(), hoy.addDays(-1));
         d->setRango(desde, hasta);
         if (foto) ui_test::screenshotWithDialogs(ventana.get(), {d}, u"horarios_rango_dialogo"_s);
@@ -232,8 +232,8 @@ TEST_F(HorariosPantalla, LaAgendaGuardaSusAjustesYLosCierresSeAgreganYQuitan) {
                           std::chrono::seconds(10)));
     const ExcepcionHorario uno = horarios->excepciones().at(0), periodo = horarios->excepciones().at(1);
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<QLabel*>(u"fechas_"_s + periodo.idExcepcion) != nullptr; }));
-    EXPECT_EQ(texto(screen, u"fechas_"_s + uno.idExcepcion), hoy.addDays(8).toString(u"dd/MM/yyyy"_s));
-    EXPECT_EQ(texto(screen, u"fechas_"_s + periodo.idExcepcion),
+    EXPECT_EQ(textoHorarios(screen, u"fechas_"_s + uno.idExcepcion), hoy.addDays(8).toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(textoHorarios(screen, u"fechas_"_s + periodo.idExcepcion),
               hoy.addDays(15).toString(u"dd/MM/yyyy"_s) + u" al "_s + hoy.addDays(17).toString(u"dd/MM/yyyy"_s));
     EXPECT_EQ(be->queryOne(u"select fecha_fin::text as f from excepciones_horario where id_excepcion = $1::uuid"_s,
                            {periodo.idExcepcion}).value("f"_L1).toString(),

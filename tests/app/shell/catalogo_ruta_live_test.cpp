@@ -54,7 +54,7 @@ QString rutaArriba() {
     return QString::fromLatin1(top->metaObject()->className());
 }
 
-AuthGuard* guardOf(CobaluMerkandoApp& root) {
+AuthGuard* guardDeCatalogo(CobaluMerkandoApp& root) {
     auto* gate = root.gate();
     auto* first = gate ? qobject_cast<OnboardingOrAuthGuard*>(gate->child()) : nullptr;
     return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
@@ -122,8 +122,8 @@ TEST(CatalogoRutaLive, FollowsTheSwitchesShowsTheDaysFiguresAndOpensItsRoutes) {
     CobaluMerkandoApp root(app.container(), app.prefs());
     root.resize(390, 844);
     root.show();
-    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
-    AuthGuard* guard = guardOf(root);
+    ASSERT_TRUE(waitUntil([&] { return guardDeCatalogo(root) != nullptr; }));
+    AuthGuard* guard = guardDeCatalogo(root);
     app.signIn(duena);
     auto& profile = app.container().get<ProfileProvider>();
     auto& catalogo = app.container().get<CatalogoProvider>();

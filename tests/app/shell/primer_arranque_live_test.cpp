@@ -61,7 +61,7 @@ void olvidarIntentos(const QString& uid) {
     BackendFixture::instance().exec(u"delete from identity.intentos_qr where uid = $1"_s, {uid});
 }
 
-AuthGuard* guardOf(CobaluMerkandoApp& root) {
+AuthGuard* guardDeArranque(CobaluMerkandoApp& root) {
     auto* gate = root.gate();
     auto* first = gate ? qobject_cast<OnboardingOrAuthGuard*>(gate->child()) : nullptr;
     return first ? qobject_cast<AuthGuard*>(first->child()) : nullptr;
@@ -92,8 +92,8 @@ TEST(PrimerArranque, DeLaIntroduccionAlPuntoDeVentaConElScriptDeVinculacion) {
     }
 
     // The sign-in screen shows the link code the script is given.
-    ASSERT_TRUE(waitUntil([&] { return guardOf(root) != nullptr; }));
-    AuthGuard* guard = guardOf(root);
+    ASSERT_TRUE(waitUntil([&] { return guardDeArranque(root) != nullptr; }));
+    AuthGuard* guard = guardDeArranque(root);
     EXPECT_EQ(guard->decision().screen, GuardScreen::loginPhone);
     QLabel* codigo = nullptr;
     static const QRegularExpression seisDigitos(u"^[1-9]\\d{2} \\d{3}$"_s);

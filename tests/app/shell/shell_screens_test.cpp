@@ -90,7 +90,7 @@ TEST_P(GuardRules, FirstRuleThatAppliesChooses) {
 }
 
 using P = AuthGuardInput::Profile;
-using B = AuthGuardInput::Business;
+using EstadoNegocio = AuthGuardInput::Business;
 INSTANTIATE_TEST_SUITE_P(Order, GuardRules, ::testing::Values(
     RuleCase{"sin usuario", [](auto& i) { i.identityUser = false; }, GuardScreen::loginPhone, 1, {}, {}, true},
     RuleCase{"perfil cargando", [](auto& i) { i.profileStatus = P::loading; }, GuardScreen::loading, 2, {}, {}, false},
@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Order, GuardRules, ::testing::Values(
     RuleCase{"bloqueado", [](auto& i) { i.negocioBloqueado = true; }, GuardScreen::solicitudPendiente, 8, {}, {}, true},
     RuleCase{"repartidor", [](auto& i) { i.rol = UserRole::repartidor; }, GuardScreen::accessDenied, 9,
              QStringLiteral("Tu cuenta está registrada como repartidor. Solo personal del negocio puede acceder aquí."), {}, true},
-    RuleCase{"negocio cargando", [](auto& i) { i.businessStatus = B::loading; }, GuardScreen::loading, 10, {}, {}, false},
+    RuleCase{"negocio cargando", [](auto& i) { i.businessStatus = EstadoNegocio::loading; }, GuardScreen::loading, 10, {}, {}, false},
     RuleCase{"catálogo inicial, admin", [](auto& i) { i.rol = UserRole::admin; i.onboardingCompletado = false; i.empleadoActivo.reset(); },
              GuardScreen::menuOnboarding, 11, {}, {}, true},
     RuleCase{"catálogo inicial, cajero", [](auto& i) { i.onboardingCompletado = false; }, GuardScreen::accessDenied, 11,
              AuthGuardRules::kCatalogoInicial, {}, true},
-    RuleCase{"negocio con error pasa", [](auto& i) { i.businessStatus = B::error; i.onboardingCompletado = false; },
+    RuleCase{"negocio con error pasa", [](auto& i) { i.businessStatus = EstadoNegocio::error; i.onboardingCompletado = false; },
              GuardScreen::home, 19, {}, {}, false},
     RuleCase{"sin empleado", [](auto& i) { i.empleadoActivo.reset(); }, GuardScreen::pinLogin, 13, {}, {}, true},
     RuleCase{"restaurando empleado", [](auto& i) { i.empleadoIsLoading = true; }, GuardScreen::loading, 14, {}, {}, false},

@@ -18,7 +18,7 @@ protected:
     void SetUp() override { ui_test::installTheme(); }
 };
 
-QRgb rgb(const QColor& c) { return c.rgb() & 0xFFFFFF; }
+QRgb rgbDe(const QColor& c) { return c.rgb() & 0xFFFFFF; }
 
 // Whether any pixel of the grab is (nearly) the colour.
 bool pinta(QWidget* w, const QColor& color) {
@@ -53,13 +53,13 @@ TEST_P(UiTextoColorAmbitos, KeepsItsColourInsideTheScope) {
     col->addWidget(texto);
     pagina.resize(200, 60);
     pagina.show();
-    EXPECT_EQ(rgb(texto->palette().color(QPalette::WindowText)), rgb(rojo));
+    EXPECT_EQ(rgbDe(texto->palette().color(QPalette::WindowText)), rgbDe(rojo));
     EXPECT_TRUE(pinta(texto, rojo));
 
     const QColor verde = QColor::fromRgba(AppPalette::kEmerald500);
     texto->setColor(verde);
     UiEstilo::repulir(&pagina);
-    EXPECT_EQ(rgb(texto->palette().color(QPalette::WindowText)), rgb(verde));
+    EXPECT_EQ(rgbDe(texto->palette().color(QPalette::WindowText)), rgbDe(verde));
     EXPECT_TRUE(pinta(texto, verde));
     EXPECT_FALSE(pinta(texto, rojo));
 }

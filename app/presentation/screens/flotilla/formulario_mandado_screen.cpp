@@ -31,7 +31,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QWidget* tarjeta(const QString& titulo, QWidget* parent, QVBoxLayout*& col, QLabel** extra = nullptr) {
+QWidget* tarjetaMandado(const QString& titulo, QWidget* parent, QVBoxLayout*& col, QLabel** extra = nullptr) {
     auto* w = new QWidget(parent);
     w->setAttribute(Qt::WA_StyledBackground);
     UiEstilo::propiedad(w, "card", true);
@@ -103,7 +103,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
 
     // Customer and destination.
     QVBoxLayout* c = nullptr;
-    QWidget* clienteCard = tarjeta(u"Cliente y Dirección de Destino"_s, cuerpo, c);
+    QWidget* clienteCard = tarjetaMandado(u"Cliente y Dirección de Destino"_s, cuerpo, c);
     seleccionar_ = new QPushButton(clienteCard);
     seleccionar_->setObjectName(u"seleccionarCliente"_s);
     seleccionar_->setProperty("variant", u"secondary"_s);
@@ -125,7 +125,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     });
 
     // Origin.
-    QWidget* origenCard = tarjeta(u"Punto de Origen (Recolección)"_s, cuerpo, c);
+    QWidget* origenCard = tarjetaMandado(u"Punto de Origen (Recolección)"_s, cuerpo, c);
     origen_ = IdentificarClientePiezas::campo(origenCard, u"nombreOrigen"_s, u"Ej. OXXO Centro, Farmacia Guadalajara"_s);
     link_ = IdentificarClientePiezas::campo(origenCard, u"linkOrigen"_s, u"Ej. https://… (enlace compartido del mapa)"_s);
     c->addWidget(IdentificarClientePiezas::etiqueta(u"Nombre del Local u Origen"_s, origenCard));
@@ -137,7 +137,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     col->addWidget(origenCard);
 
     // Tasks.
-    QWidget* tareasCard = tarjeta(u"Tareas e Instrucciones"_s, cuerpo, c, &cuentaTareas_);
+    QWidget* tareasCard = tarjetaMandado(u"Tareas e Instrucciones"_s, cuerpo, c, &cuentaTareas_);
     c->addWidget(IdentificarClientePiezas::etiqueta(u"Nueva Tarea (Ej: Comprar 1 kg de tomate)"_s, tareasCard));
     auto* fila = new QHBoxLayout;
     tarea_ = IdentificarClientePiezas::campo(tareasCard, u"nuevaTarea"_s, u"Escribe aquí y presiona Enter"_s);
@@ -174,7 +174,7 @@ FormularioMandadoScreen::FormularioMandadoScreen(backendkit::BackendClient& clie
     col->addWidget(tareasCard);
 
     // Fee.
-    QWidget* tarifaCard = tarjeta(u"Tarifa de Envío (Pesos MXN)"_s, cuerpo, c);
+    QWidget* tarifaCard = tarjetaMandado(u"Tarifa de Envío (Pesos MXN)"_s, cuerpo, c);
     c->addWidget(IdentificarClientePiezas::etiqueta(u"Costo de Envío"_s, tarifaCard));
     costo_ = IdentificarClientePiezas::campo(tarifaCard, u"costoEnvio"_s, QString());
     costo_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

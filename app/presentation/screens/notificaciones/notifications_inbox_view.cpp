@@ -42,7 +42,7 @@ namespace E = NotificacionesEstilo;
 
 namespace {
 
-QScrollArea* lista(QWidget* parent, QVBoxLayout** col) {
+QScrollArea* listaAvisos(QWidget* parent, QVBoxLayout** col) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -57,10 +57,10 @@ QScrollArea* lista(QWidget* parent, QVBoxLayout** col) {
 }
 
 // Out of the list at once; deleted once the event loop is back.
-void quitar(QVBoxLayout* lista, QWidget* w) {
+void quitar(QVBoxLayout* listaAvisos, QWidget* w) {
     if (!w) return;
     w->hide();
-    lista->removeWidget(w);
+    listaAvisos->removeWidget(w);
     w->deleteLater();
 }
 
@@ -140,8 +140,8 @@ NotificationsInboxView::NotificationsInboxView(AppContainer& container, Forma fo
     col->addWidget(tabs_);
     col->addWidget(UiEstilo::divisor(this));
     paginas_ = new QStackedWidget(this);
-    paginas_->addWidget(lista(paginas_, &listaPedidos_));
-    paginas_->addWidget(lista(paginas_, &listaSolicitudes_));
+    paginas_->addWidget(listaAvisos(paginas_, &listaPedidos_));
+    paginas_->addWidget(listaAvisos(paginas_, &listaSolicitudes_));
     col->addWidget(paginas_, 1);
 
     connect(tabs_, &QTabBar::currentChanged, paginas_, &QStackedWidget::setCurrentIndex);
