@@ -12,6 +12,7 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
@@ -185,6 +186,19 @@ bool clickButton(QWidget* root, const QString& text) {
 void typeText(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     QTest::keyClicks(edit, text);
+}
+
+void typeAsReader(QWidget* target, const QString& code) {
+    static quint64 instante = 1'000'000;
+    const auto tecla = [&](int key, const QString& text) {
+        for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(tipo, key, Qt::NoModifier, text);
+            e.setTimestamp(instante += 2);
+            QApplication::sendEvent(target, &e);
+        }
+    };
+    for (const QChar c : code) tecla(c.toUpper().unicode(), QString(c));
+    tecla(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 QString screenshot(QWidget* widget, QSize size, const QString& name) {

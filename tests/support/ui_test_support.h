@@ -113,6 +113,10 @@ void click(QWidget* widget);
 // Clicks the button with that text; false when there is none.
 bool clickButton(QWidget* root, const QString& text);
 void typeText(QLineEdit* edit, const QString& text);
+// Types a code as a bar-code reader does, then Enter: each key carries its own
+// time, 2 ms after the previous one, so a loaded machine handling them late
+// still sees a reader's burst.
+void typeAsReader(QWidget* target, const QString& code);
 
 // Waits until pred(holder.state()) holds (processing events); true when it did.
 template <class Holder, class Pred>

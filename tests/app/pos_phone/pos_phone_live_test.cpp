@@ -193,8 +193,7 @@ TEST_F(PosPhone, F3FocusesTheSearchOnlyWhileThePageIsOnTop) {
 
 TEST_F(PosPhone, WedgeReaderAddsByProductAndVariantCode) {
     field()->setFocus();
-    QTest::keyClicks(field(), u"BEB-AGU-GR"_s);  // typed at once, as a reader does
-    QTest::keyClick(field(), Qt::Key_Return);
+    ui_test::typeAsReader(field(), u"BEB-AGU-GR"_s);  // typed at once, as a reader does
     ASSERT_EQ(cart->values().size(), 1);
     EXPECT_EQ(cart->values()[0].producto.id, kAgua);
     ASSERT_TRUE(cart->values()[0].variante.has_value());
@@ -206,12 +205,10 @@ TEST_F(PosPhone, WedgeReaderAddsByProductAndVariantCode) {
     ui_test::screenshot(view.get(), {390, 844}, u"pos_phone_scan_390"_s);
 
     // The next read counts only after 1.5 s; then a product's own code.
-    QTest::keyClicks(field(), u"TAC-PAS"_s);
-    QTest::keyClick(field(), Qt::Key_Return);
+    ui_test::typeAsReader(field(), u"TAC-PAS"_s);
     EXPECT_EQ(cart->values().size(), 1);
     QTest::qWait(1600);
-    QTest::keyClicks(field(), u"TAC-PAS"_s);
-    QTest::keyClick(field(), Qt::Key_Return);
+    ui_test::typeAsReader(field(), u"TAC-PAS"_s);
     ASSERT_EQ(cart->values().size(), 2);
     EXPECT_EQ(cart->values()[1].producto.id, kTaco);
     EXPECT_FALSE(cart->values()[1].variante.has_value());
@@ -667,8 +664,7 @@ TEST(PosPhoneRoad, CashierEntersThePinAndSells) {
     testing_support::pump(std::chrono::milliseconds(30));
     QLineEdit* field = pos->header()->searchBar()->field();
     field->setFocus();
-    QTest::keyClicks(field, u"BEB-AGU-CH"_s);
-    QTest::keyClick(field, Qt::Key_Return);
+    ui_test::typeAsReader(field, u"BEB-AGU-CH"_s);
     ASSERT_EQ(cart.values().size(), 2);
     EXPECT_EQ(cart.values()[0].producto.id, kRefresco);
     EXPECT_EQ(cart.values()[1].variante->nombre, u"Chica");

@@ -108,6 +108,33 @@ TEST(WedgeReader, FastRunEndedByEnterIsOneRead) {
     EXPECT_EQ(w.spy.at(1).at(0).toString(), u"BEB-AGU");
 }
 
+// Keys with times of their own are timed by those, not by when they are handled.
+TEST(WedgeReader, KeysCarryingTheirOwnTimesAreTimedByThem) {
+    Wedge w;
+    const auto tecla = [&](const QString& text, quint64 instante, qint64 manejada) {
+        w.now += manejada;
+        QKeyEvent e(QEvent::KeyPress, text == u"\r"_s ? int(Qt::Key_Return) : 0, Qt::NoModifier, text);
+        e.setTimestamp(instante);
+        return w.scanner.handleKey(&e);
+    };
+    // A reader's burst handled late, 400 ms a key: still one read.
+    quint64 t = 50'000;
+    for (const QChar c : u"BEB-AGU"_s) tecla(QString(c), t += 4, 400);
+    EXPECT_TRUE(tecla(u"\r"_s, t += 4, 400));
+    ASSERT_EQ(w.spy.count(), 1);
+    EXPECT_EQ(w.spy.at(0).at(0).toString(), u"BEB-AGU");
+    // Typing by hand handled all at once: not a read.
+    for (const QChar c : u"taco"_s) tecla(QString(c), t += 180, 0);
+    EXPECT_FALSE(tecla(u"\r"_s, t += 200, 0));
+    // Keys timed by the clock after keys with their own times start a new run.
+    tecla(u"1"_s, t += 4, 1);
+    tecla(u"2"_s, t += 4, 1);
+    w.type(u"345"_s, 1);
+    EXPECT_TRUE(w.enter(1));
+    ASSERT_EQ(w.spy.count(), 2);
+    EXPECT_EQ(w.spy.at(1).at(0).toString(), u"345");
+}
+
 TEST(WedgeReader, HandTypingShortRunsAndLateEnterAreNotReads) {
     Wedge w;
     w.type(u"taco"_s, 180);

@@ -80,8 +80,7 @@ protected:
     }
     // Types a code as a reader does: all at once, then Enter.
     static void wedge(QWidget* target, const QString& code) {
-        QTest::keyClicks(target, code);
-        QTest::keyClick(target, Qt::Key_Return);
+        ui_test::typeAsReader(target, code);
         pump(std::chrono::milliseconds(10));
     }
     QString writeCode(ZXing::BarcodeFormat f, const char* contents, const QString& name) {

@@ -41,8 +41,7 @@ const QString kCarne = u"d0000000-0000-4000-8000-000000000305"_s;  // kg, 320
 const QString kSalsaVerde = u"d0000000-0000-4000-8000-000000000601"_s;
 
 void wedge(QWidget* target, const QString& code) {
-    QTest::keyClicks(target, code);
-    QTest::keyClick(target, Qt::Key_Return);
+    ui_test::typeAsReader(target, code);
     pump(std::chrono::milliseconds(10));
 }
 

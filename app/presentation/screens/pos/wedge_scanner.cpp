@@ -14,8 +14,12 @@ WedgeScanner::WedgeScanner(QWidget* page, Clock clock) : BarcodeSource(page), cl
 WedgeScanner::~WedgeScanner() { delete hook_.data(); }
 
 bool WedgeScanner::handleKey(QKeyEvent* event) {
-    const qint64 now = clock_();
-    const bool rapido = lastKeyMs_ >= 0 && now - lastKeyMs_ <= kMaxGapMs;
+    // A key's own time where the platform gives one: a busy interface thread may
+    // handle a burst late, but its keys keep the times they were typed at.
+    const bool propia = event->timestamp() != 0;
+    const qint64 now = propia ? qint64(event->timestamp()) : clock_();
+    const bool rapido = lastKeyMs_ >= 0 && propia == lastKeyPropia_ && now >= lastKeyMs_ && now - lastKeyMs_ <= kMaxGapMs;
+    lastKeyPropia_ = propia;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QString code = buffer_.trimmed();
         buffer_.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // A keyboard-wedge reader: the scanner types the code fast and ends it with
 // Enter. A run of at least kMinLength characters, each within kMaxGapMs of
-// the previous one, followed by Enter is a read; typing by hand is not. The
+// the previous one (by the keys' own times where the platform gives them),
+// followed by Enter is a read; typing by hand is not. The
 // characters still reach the focused field (the host removes them); the Enter
 // of a read is consumed.
 
@@ -36,4 +37,5 @@ private:
     QPointer<PageKeyHook> hook_;
     QString buffer_;
     qint64 lastKeyMs_ = -1;
+    bool lastKeyPropia_ = false;  // lastKeyMs_ is the key's own time, not the clock's
 };
